@@ -1,0 +1,32 @@
+# Values fixed when the program is built. They land in one generated header, BuildSettings.h.
+# Deployment values that are not known here carry a PLACEHOLDER default: set them for a release build.
+
+set(KESTRIN_STAGE_CODE 3 CACHE STRING
+    "Release stage: 3 is a final release; any other value is a pre-release build with the log window")
+
+set(KESTRIN_CATALOGUE_HOST "storage.example.invalid" CACHE STRING
+    "PLACEHOLDER: host of the cloud storage service that serves the update catalogue")
+set(KESTRIN_CATALOGUE_BUCKET "orvala-updates-placeholder" CACHE STRING
+    "PLACEHOLDER: storage bucket that holds the update catalogue (first path segment)")
+set(KESTRIN_PROBE_HOST "downloads.example.invalid" CACHE STRING
+    "PLACEHOLDER: the maker's download host, asked for reachability before the catalogue is fetched")
+
+set(KESTRIN_TRUSTED_IDENTITY_1 "Developer ID Installer: Orvala Software Limited (QZ7M4K2WXP)" CACHE STRING
+    "Installer signing identity accepted by the signature check")
+set(KESTRIN_TRUSTED_IDENTITY_2 "Developer ID Installer: Feldris AS (R5TDV8H3NC)" CACHE STRING
+    "Installer signing identity accepted by the signature check")
+set(KESTRIN_TRUSTED_IDENTITY_3 "Developer ID Installer: Merrowin Ltd. (J9WLC6Y2FB)" CACHE STRING
+    "Installer signing identity accepted by the signature check")
+
+set(KESTRIN_FALLBACK_BUNDLE_ID "com.orvala.kestrin" CACHE STRING
+    "Bundle identifier used where the platform has no application bundle (it names the temporary folder)")
+
+if(APPLE)
+  set(_support_default "/Library/Application Support")
+else()
+  set(_support_default "/opt/Library/Application Support")
+endif()
+set(KESTRIN_SUPPORT_FOLDER "${_support_default}" CACHE STRING
+    "Machine-wide Application Support folder that holds the maker's folder with the installed updater")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)

@@ -1,0 +1,40 @@
+# Shared by scripts/test and scripts/demo: install what is missing, then configure and build.
+# shellcheck shell=bash
+
+KESTRIN_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# The Debian 12 packages the build, the tests and the demo need.
+KESTRIN_PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  libqt6svg6 qt6-qpa-plugins libgl-dev
+  libgtest-dev googletest
+  clang libclang-rt-14-dev
+  xvfb xauth imagemagick x11-apps
+  openssl curl ca-certificates python3 procps
+)
+
+kestrin_install_packages() {
+  local missing=()
+  for p in "${KESTRIN_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "These Debian packages are missing and installing them needs root: ${missing[*]}" >&2
+      return 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# kestrin_build DIR [cmake options...]
+kestrin_build() {
+  local dir=$1
+  shift
+  cmake -S "$KESTRIN_ROOT" -B "$dir" -G Ninja -DKESTRIN_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)"
+}

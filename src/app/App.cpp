@@ -1,0 +1,50 @@
+#include "App.h"
+
+#include "AppStartup.h"
+#include "CommandLine.h"
+#include "ErrorReport.h"
+#include "SystemLog.h"
+#include "frmLogging.h"
+
+#include <QLocale>
+
+App::App(int &argc, char **argv)
+    : QApplication(argc, argv), m_systemLog(std::make_unique<kestrin::SystemLogSink>())
+{
+    // Only a pre-release build has a log window.
+    if (StageCode != 3)
+        m_windowLog = std::make_unique<kestrin::LogWindowSink>([this](QWidget *window) { trackWindow(window); });
+    m_logger = std::make_unique<kestrin::Logger>(StageCode, m_systemLog.get(), m_windowLog.get());
+    kestrin::installLogger(m_logger.get());
+    kestrin::installTranslations(QLocale::system());
+    setApplicationName(QStringLiteral("Kestrin"));
+    setApplicationVersion(QString::fromLatin1(BuildSettings::shortVersion));
+    // The process ends when our last window closes, hidden ones included (trackWindow).
+    setQuitOnLastWindowClosed(false);
+}
+
+App::~App()
+{
+    if (m_windowLog && m_windowLog->window())
+        delete m_windowLog->window();
+    kestrin::installLogger(nullptr);
+}
+
+void App::Opening(const QString &commandLine)
+{
+    kestrin::guarded("App.Opening", [&] {
+        GlobalMod::AppStartup();
+        isSilent = kestrin::isSilentCommandLine(commandLine);
+        GlobalMod::DebugPrint(QStringLiteral("isSilent = ") +
+                              (isSilent ? QStringLiteral("True") : QStringLiteral("False")));
+    });
+}
+
+void App::trackWindow(QWidget *window)
+{
+    ++m_openWindows;
+    connect(window, &QObject::destroyed, this, [this] {
+        if (--m_openWindows == 0)
+            quit();
+    });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "BuildSettings.h"
+#include "DebugPrint.h"
+#include "RunModes.h"
+#include "Texts.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace kestrin {
+class LogWindowSink;
+class SystemLogSink;
+} // namespace kestrin
+
+// The application object: run modes, version data, the texts of the main window and messages, and
+// the diagnostic channel's sinks. One per windowed run.
+class App : public QApplication, public AppTexts, public RunModes {
+    Q_OBJECT
+public:
+    static constexpr int MajorVersion = BuildSettings::majorVersion;
+    static constexpr int MinorVersion = BuildSettings::minorVersion;
+    static constexpr int BugVersion = BuildSettings::bugVersion;
+    static constexpr int NonReleaseVersion = BuildSettings::nonReleaseVersion;
+    static constexpr int StageCode = BuildSettings::stageCode;
+
+    App(int &argc, char **argv);
+    ~App() override;
+
+    static App *instance() { return static_cast<App *>(QCoreApplication::instance()); }
+
+    // The opening handler: globals, automatic quit, and silent mode from the whole command line.
+    void Opening(const QString &commandLine);
+
+    // The process ends when the last window it tracks closes. A hidden window still counts as
+    // open, which is why this is not Qt's last-visible-window rule.
+    void trackWindow(QWidget *window);
+
+private:
+    std::unique_ptr<kestrin::SystemLogSink> m_systemLog;
+    std::unique_ptr<kestrin::LogWindowSink> m_windowLog;
+    std::unique_ptr<kestrin::Logger> m_logger;
+    int m_openWindows = 0;
+};

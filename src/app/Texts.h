@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+
+class QLocale;
+
+// Every user-visible text that can be translated, as key + English default. The key is the owner's
+// name, a dot and the accessor's name ("App.strNoInternet"); translations live in the Qt Linguist
+// files under resources/i18n, compiled into the program, in the context "Texts" with the key as the
+// source text.
+#define KESTRIN_APP_TEXTS(X)                                                                              \
+    X(strAvailableOrvalaUpdates, "Available app updates:")                                               \
+    X(strName, "Name")                                                                                    \
+    X(strInstalledVersion, "Installed version")                                                          \
+    X(strAvailableVersion, "Available version")                                                          \
+    X(strStatus, "Status")                                                                                \
+    X(strUpdate, "Update")                                                                                \
+    X(strUpToDate, "Up-to-date")                                                                          \
+    X(strUpdateAvailable, "Update available")                                                            \
+    X(strUpdateAvailableToPurchase, "Update available to buy")                                           \
+    X(strMinReq, "Update requires macOS [VERSION] or later")                                             \
+    X(strFeldrisTitle, "App Updater")                                                                     \
+    X(strWarning, "Warning")                                                                              \
+    X(strSysAdmin, "You will need to be able to enter the details of an Admin account on this computer "  \
+                   "to be able to install any updates.")                                                  \
+    X(strUnderstand, "I understand")                                                                      \
+    X(strNoUpdates, "You have no apps installed that can be updated.")                                   \
+    X(strNoInternet, "Failed to get update information. Check you are online and your firewall is not "   \
+                     "blocking this app.")                                                                \
+    X(strInstallerNotSigned, "The installer is not correctly signed")                                    \
+    X(strDownloading, "Downloading")                                                                      \
+    X(strDownloadComplete, "Download complete")                                                          \
+    X(strInstalling, "Installing")
+
+#define KESTRIN_GLOBALMOD_TEXTS(X)                                                                        \
+    X(strError, "Error")                                                                                  \
+    X(strCancel, "Cancel")                                                                                \
+    X(strLanguage, "en-GB")
+
+namespace kestrin {
+
+// The translation of `key` for `language` (empty: the user's language, through the translators
+// installed on the application), or `defaultText` when there is none.
+QString localizedString(const char *key, const char *defaultText, const QString &language);
+
+// Installs the translation that fits `locale` on the running application. Returns whether one was
+// found; without one every text is its English default.
+bool installTranslations(const QLocale &locale);
+
+} // namespace kestrin
+
+// The application object's texts. App inherits them, so callers write App::strNoInternet(); code
+// that must not depend on the windowed application object uses AppTexts directly.
+class AppTexts {
+public:
+#define KESTRIN_DECLARE_TEXT(name, text) static QString name(const QString &language = {});
+    KESTRIN_APP_TEXTS(KESTRIN_DECLARE_TEXT)
+#undef KESTRIN_DECLARE_TEXT
+};
+
+namespace GlobalMod {
+#define KESTRIN_DECLARE_FREE_TEXT(name, text) QString name(const QString &language = {});
+KESTRIN_GLOBALMOD_TEXTS(KESTRIN_DECLARE_FREE_TEXT)
+#undef KESTRIN_DECLARE_FREE_TEXT
+} // namespace GlobalMod

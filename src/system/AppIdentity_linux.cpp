@@ -1,0 +1,34 @@
+#include "AppIdentity.h"
+
+#include "PropertyList.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kestrin {
+
+AppIdentity currentAppIdentity()
+{
+    AppIdentity identity;
+    identity.executablePath = QCoreApplication::applicationFilePath();
+    // The name the kernel reports for this process, as ps shows it.
+    QFile comm(QStringLiteral("/proc/self/comm"));
+    if (comm.open(QIODevice::ReadOnly))
+        identity.applicationName = QString::fromUtf8(comm.readAll().trimmed());
+    if (identity.applicationName.isEmpty())
+        identity.applicationName = QFileInfo(identity.executablePath).fileName();
+
+    // A bundle laid out as on macOS may name its identifier in its Info.plist.
+    const QString bundle = bundleFolderFor(identity.executablePath);
+    if (!bundle.isEmpty()) {
+        QFile plist(bundle + QStringLiteral("/Contents/Info.plist"));
+        if (plist.open(QIODevice::ReadOnly) && plist.size() < 4 * 1024 * 1024) {
+            if (auto id = propertyListString(plist.readAll(), QStringLiteral("CFBundleIdentifier")))
+                identity.bundleIdentifier = *id;
+        }
+    }
+    return identity;
+}
+
+} // namespace kestrin

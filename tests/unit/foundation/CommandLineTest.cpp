@@ -1,0 +1,71 @@
+#include "TestSupport.h"
+#include "CommandLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestrin;
+
+TEST(SilentRule, IsASubstringSearchOverTheWholeCommandLine)
+{
+    const struct {
+        const char *commandLine;
+        bool silent;
+    } table[] = {
+        {"/Applications/Kestrin.app/Contents/MacOS/Kestrin", false},
+        {"/Applications/Kestrin.app/Contents/MacOS/Kestrin -silent", true},
+        {"/Applications/Kestrin.app/Contents/MacOS/Kestrin -SILENT", true},
+        {"/Applications/Kestrin.app/Contents/MacOS/Kestrin --silent", true},
+        {"/Users/me/my-silent-apps/Kestrin.app/Contents/MacOS/Kestrin", true}, // the path counts too
+        {"/Applications/Kestrin.app/Contents/MacOS/Kestrin -sil ent", false},
+        {"", false},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(isSilentCommandLine(QString::fromUtf8(row.commandLine)), row.silent) << row.commandLine;
+}
+
+TEST(SilentRule, ReadsACommandLineOfAnyLengthOrContent)
+{
+    QString huge(4 * 1024 * 1024, QLatin1Char('x'));
+    EXPECT_FALSE(isSilentCommandLine(huge));
+    huge.append(QStringLiteral("-Silent"));
+    EXPECT_TRUE(isSilentCommandLine(huge));
+    EXPECT_FALSE(isSilentCommandLine(QString(QChar(0)) + QStringLiteral("\xff\n\t")));
+    EXPECT_EQ(commandLineText({QStringLiteral("/k"), QStringLiteral("a b"), QStringLiteral("-silent")}),
+              QStringLiteral("/k a b -silent"));
+}
+
+TEST(CommandLine, ChoosesTheRunFromTheArguments)
+{
+    const struct {
+        QStringList arguments;
+        RunKind kind;
+        bool json;
+        const char *catalogue;
+    } table[] = {
+        {{}, RunKind::Window, false, ""},
+        {{QStringLiteral("-silent")}, RunKind::Window, false, ""},
+        {{QStringLiteral("-psn_0_12345"), QStringLiteral("anything")}, RunKind::Window, false, ""},
+        {{QStringLiteral("--list")}, RunKind::List, false, ""},
+        {{QStringLiteral("--list"), QStringLiteral("--json")}, RunKind::List, true, ""},
+        {{QStringLiteral("--json"), QStringLiteral("--list")}, RunKind::List, true, ""},
+        {{QStringLiteral("--list"), QStringLiteral("--catalogue"), QStringLiteral("a b.xml")}, RunKind::List, false, "a b.xml"},
+        {{QStringLiteral("--list"), QStringLiteral("--catalogue=c.xml"), QStringLiteral("--json")}, RunKind::List, true, "c.xml"},
+        {{QStringLiteral("--help")}, RunKind::Help, false, ""},
+        {{QStringLiteral("--list"), QStringLiteral("-h")}, RunKind::Help, false, ""},
+        {{QStringLiteral("--version")}, RunKind::Version, false, ""},
+        {{QStringLiteral("--list"), QStringLiteral("--catalogue")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--list"), QStringLiteral("--catalogue=")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--list"), QStringLiteral("--bogus")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--list"), QStringLiteral("-silent")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--json")}, RunKind::UsageError, false, ""},
+    };
+    for (const auto &row : table) {
+        const CommandLine parsed = parseCommandLine(row.arguments);
+        EXPECT_EQ(parsed.kind, row.kind) << row.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(parsed.json, row.json) << row.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(parsed.catalogueFile, QString::fromUtf8(row.catalogue));
+        if (row.kind == RunKind::UsageError) {
+            EXPECT_FALSE(parsed.error.isEmpty());
+        }
+    }
+}
