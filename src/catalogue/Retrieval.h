@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kestrin {
+
+enum class RetrievalOutcome {
+    Obtained,        // `text` holds the catalogue text (possibly empty, or no catalogue at all)
+    HostUnreachable, // the reachability probe said no: the window shows the offline message
+    Failed,          // anything else (time-out, TLS, unreadable debug file): reported, no message
+};
+
+struct RetrievalResult {
+    RetrievalOutcome outcome = RetrievalOutcome::Failed;
+    QByteArray text;
+    // For Failed: what the report line carries ("frmMain.DownloadXML Error (number): message").
+    qint64 errorNumber = 0;
+    QString errorMessage;
+};
+
+// Where the catalogue text comes from: the debug file "KestrinDEBUG.xml" in `appFolder` when in
+// debug mode and the file is there, otherwise the network (reachability probe, then one HTTPS GET
+// with a 5-second time-out and a bounded body).
+class CatalogueSource {
+public:
+    virtual ~CatalogueSource() = default;
+    virtual RetrievalResult retrieve(bool debugMode, const QString &appFolder) = 0;
+};
+
+// The file next to the application whose existence switches debug mode on.
+inline constexpr char kDebugCatalogueName[] = "KestrinDEBUG.xml";
+
+} // namespace kestrin

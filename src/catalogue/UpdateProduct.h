@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// The record of one product row, held as the row's tag. Filled completely before it is attached
+// and never changed afterwards, so rows and the product being updated share it read-only.
+struct updateProduct {
+    QString installedPath;    // the application bundle found at the entry's path
+    QString installedVersion; // the version read from the bundle
+    bool isFree = true;       // the entry's free flag
+    QString latestVersion;    // the entry's "newVersion"
+    QString name;             // the entry's "name"
+    double OSMin = 0.0;       // the entry's minimum macOS value
+    QString productID;        // the entry's "productCode"
+    QString releaseNotesURL;
+    QString updateURL;
+};
+
+using ProductRef = std::shared_ptr<const updateProduct>;
