@@ -57,6 +57,9 @@ public:
     virtual bool exists(const QString &path) const = 0;
     // GlobalMod::GetAppVersion of the bundle at `path`: "0.0" when it cannot be read.
     virtual QString appVersion(const QString &bundlePath) const = 0;
+    // The item `path` names once a symbolic link (or a chain of them) at `path` itself is followed;
+    // the row's bundle is that item. `path` unchanged where nothing is to be followed.
+    virtual QString resolvedPath(const QString &path) const { return path; }
 };
 
 struct EvaluationContext {

@@ -1,19 +1,109 @@
 #include "Headless.h"
 
+#include "AppIdentity.h"
 #include "BuildSettings.h"
+#include "DebugPrint.h"
+#include "ErrorReport.h"
+#include "Evaluation.h"
+#include "Globals.h"
+#include "Installations.h"
+#include "ListOutput.h"
+#include "NetworkCatalogueSource.h"
+#include "OSVersion.h"
+#include "ProcessRunner.h"
+#include "SystemLog.h"
+#include "Texts.h"
+#include "Versions.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
 
 #include <cstdio>
 
 namespace kestrin {
 
 namespace {
+
+// Exit statuses of --list.
+constexpr int kListed = 0;
+constexpr int kNotObtained = 2;
+constexpr int kNotReadable = 3;
+constexpr int kUsage = 64;
+
 void print(FILE *stream, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
 }
+
+// The catalogue text as a window run would get it, or the exit status that says why there is none.
+// The reasons go to standard error: the offline message directly (the window shows it in a
+// dialog), everything else as the window's report through the diagnostic log.
+std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine)
+{
+    if (!commandLine.catalogueFile.isEmpty()) {
+        RetrievalResult file = readCatalogueFile(commandLine.catalogueFile);
+        if (file.outcome == RetrievalOutcome::Obtained)
+            return std::move(file.text);
+        print(stderr, QStringLiteral("kestrin: %1\n").arg(file.errorMessage));
+        return std::nullopt;
+    }
+
+    const bool debugMode =
+        QFileInfo::exists(QDir(GlobalMod::appFolder).filePath(QLatin1String(kDebugCatalogueName)));
+    NetworkCatalogueSource source;
+    RetrievalResult result = source.retrieve(debugMode, GlobalMod::appFolder);
+    switch (result.outcome) {
+    case RetrievalOutcome::Obtained:
+        return std::move(result.text);
+    case RetrievalOutcome::HostUnreachable:
+        print(stderr, QStringLiteral("kestrin: %1: %2\n").arg(GlobalMod::strError(), AppTexts::strNoInternet()));
+        break;
+    case RetrievalOutcome::Failed:
+        GlobalMod::DebugPrint(errorReport(QStringLiteral("frmMain.DownloadXML"), result.errorNumber, result.errorMessage));
+        break;
+    }
+    return std::nullopt;
+}
+
+int runList(const CommandLine &commandLine)
+{
+    // The diagnostic channel as in a window run, without the window: the system log, which also
+    // writes to standard error.
+    SystemLogSink systemLog;
+    Logger logger(BuildSettings::stageCode, &systemLog);
+    installLogger(&logger);
+    struct Uninstall {
+        ~Uninstall() { installLogger(nullptr); }
+    } uninstall;
+
+    installTranslations(QLocale::system());
+    GlobalMod::appFolder = applicationFolderFor(QCoreApplication::applicationFilePath());
+
+    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine);
+    if (!catalogue)
+        return kNotObtained;
+
+    const ProcessRunner runner;
+    const FileInstallationLookup installations(runner);
+    EvaluationContext context;
+    context.language = GlobalMod::strLanguage();
+    context.osVersionNumber = osVersionNumberOrFallback(runningMacOSVersion());
+    context.installations = &installations;
+    Evaluation evaluation = evaluateCatalogue(*catalogue, context);
+    if (evaluation.error) {
+        GlobalMod::DebugPrint(
+            errorReport(QStringLiteral("frmMain.LoadXMLData"), evaluation.error->number, evaluation.error->message));
+        return kNotReadable;
+    }
+    sortRows(evaluation.rows);
+    print(stdout, commandLine.json ? QString::fromUtf8(listJson(evaluation.rows)) : listText(evaluation.rows));
+    return kListed;
+}
+
 } // namespace
 
 int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
@@ -28,13 +118,13 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
         return 0;
     case RunKind::UsageError:
         print(stderr, QStringLiteral("kestrin: %1\n\n").arg(commandLine.error) + usageText());
-        return 64;
+        return kUsage;
     case RunKind::List:
+        return runList(commandLine);
     case RunKind::Window:
         break;
     }
-    print(stderr, QStringLiteral("kestrin: --list is not built yet\n"));
-    return 70;
+    return kUsage; // the window is no headless mode
 }
 
 } // namespace kestrin

@@ -1,0 +1,194 @@
+#include "CatalogueReader.h"
+
+#include "ErrorReport.h"
+#include "Versions.h"
+
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+
+// Where the catalogue's entries sit: root (1) > product (2) > element (3).
+constexpr int kProductDepth = 2;
+constexpr int kElementDepth = 3;
+
+// Collects the first child node of an element inside a product. Consecutive character tokens of
+// one kind make one node, as a document object model would join them; a CDATA section is a node
+// of its own.
+class FirstChild {
+public:
+    void start(CatalogueElement *element)
+    {
+        m_element = element;
+        m_collecting = false;
+    }
+    void stop()
+    {
+        m_element = nullptr;
+        m_collecting = false;
+    }
+    bool waiting() const { return m_element && !m_element->hasContent; }
+
+    void characters(const QXmlStreamReader &xml)
+    {
+        if (waiting()) {
+            m_element->hasContent = true;
+            m_element->value = xml.text().toString();
+            m_collecting = true;
+            m_cdata = xml.isCDATA();
+        } else if (m_collecting && m_cdata == xml.isCDATA()) {
+            m_element->value += xml.text();
+        } else {
+            stop();
+        }
+    }
+    // Any other node: it is the first child when none has come yet, and ends a text run.
+    void otherNode(const QString &value)
+    {
+        if (waiting()) {
+            m_element->hasContent = true;
+            m_element->value = value;
+        }
+        stop();
+    }
+
+private:
+    CatalogueElement *m_element = nullptr;
+    bool m_collecting = false;
+    bool m_cdata = false;
+};
+
+[[noreturn]] void notWellFormed(const QXmlStreamReader &xml)
+{
+    throw Error(int(xml.error()), QStringLiteral("The catalogue is not well-formed XML: %1 (line %2, column %3)")
+                                      .arg(xml.errorString())
+                                      .arg(xml.lineNumber())
+                                      .arg(xml.columnNumber()));
+}
+
+} // namespace
+
+CatalogueDocument parseCatalogue(const QByteArray &text)
+{
+    if (text.isEmpty())
+        throw Error(QStringLiteral("The catalogue text is empty"));
+
+    CatalogueDocument document;
+    QXmlStreamReader xml(text);
+    int depth = 0;
+    bool sawRoot = false;
+    CatalogueProduct *product = nullptr;
+    FirstChild firstChild;
+
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::DTD:
+            // Refused before anything in it is used: no entity is expanded, no file is loaded.
+            throw Error(QStringLiteral("The catalogue carries a document type declaration, which is not accepted"));
+        case QXmlStreamReader::EntityReference:
+            // Only a declared entity can get here, and declarations are refused above.
+            throw Error(QStringLiteral("The catalogue refers to the entity \"%1\"").arg(xml.name()));
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth > kMaxCatalogueDepth)
+                throw Error(QStringLiteral("The catalogue nests elements deeper than %1 levels").arg(kMaxCatalogueDepth));
+            sawRoot = true;
+            if (depth == kProductDepth) {
+                product = nullptr;
+                if (xml.qualifiedName() == QLatin1String("product")) {
+                    const QXmlStreamAttributes attributes = xml.attributes();
+                    document.products.append({attributes.value(QLatin1String("name")).toString(),
+                                              attributes.value(QLatin1String("language")).toString(),
+                                              {}});
+                    product = &document.products.last();
+                }
+            } else if (depth == kElementDepth && product) {
+                product->elements.append({xml.qualifiedName().toString(), false, {},
+                                          xml.attributes().value(QLatin1String("isFree")).toString()});
+                firstChild.start(&product->elements.last());
+                break;
+            }
+            firstChild.otherNode(QString()); // an element node has no value of its own
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == kProductDepth)
+                product = nullptr;
+            --depth;
+            firstChild.stop();
+            break;
+        case QXmlStreamReader::Characters:
+            firstChild.characters(xml);
+            break;
+        case QXmlStreamReader::Comment:
+            firstChild.otherNode(xml.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            firstChild.otherNode(xml.processingInstructionData().toString());
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError()) {
+        if (!sawRoot && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            throw Error(int(xml.error()), QStringLiteral("The catalogue has no root element"));
+        notWellFormed(xml);
+    }
+    return document;
+}
+
+bool servesLanguage(const QString &languageAttribute, const QString &userLanguage)
+{
+    if (languageAttribute.isEmpty() || languageAttribute == QLatin1String("*"))
+        return true;
+    const auto codes = QStringView(languageAttribute).split(QLatin1Char(','));
+    return std::any_of(codes.begin(), codes.end(), [&](QStringView code) {
+        return code.compare(userLanguage, Qt::CaseInsensitive) == 0;
+    });
+}
+
+CatalogueEntry readEntry(const CatalogueProduct &product)
+{
+    CatalogueEntry entry;
+    entry.name = product.name;
+    entry.language = product.language;
+    entry.minVersion.clear(); // the default applies after the walk, also to an empty value
+
+    for (const CatalogueElement &element : product.elements) {
+        const auto is = [&](QLatin1String name) { return element.name.compare(name, Qt::CaseInsensitive) == 0; };
+        QString *target = nullptr;
+        if (is(QLatin1String("productCode")))
+            target = &entry.productCode;
+        else if (is(QLatin1String("path")))
+            target = &entry.path;
+        else if (is(QLatin1String("newVersion")))
+            target = &entry.newVersion;
+        else if (is(QLatin1String("minVersion")))
+            target = &entry.minVersion;
+        else if (!is(QLatin1String("OSMin")) && !is(QLatin1String("auth")) && !is(QLatin1String("url")) &&
+                 !is(QLatin1String("releaseNotesURL")))
+            continue; // not one of ours
+        if (!element.hasContent)
+            throw Error(QStringLiteral("The element \"%1\" of the product \"%2\" is empty").arg(element.name, product.name));
+        if (target) {
+            *target = element.value;
+        } else if (is(QLatin1String("OSMin"))) {
+            entry.osMin = leadingNumber(element.value);
+        } else if (is(QLatin1String("auth"))) {
+            entry.auth = element.value.toLower() == QLatin1String("true");
+        } else if (is(QLatin1String("url"))) {
+            entry.url = element.value;
+            entry.isFree = element.isFree.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+        } else {
+            entry.releaseNotesURL = element.value;
+        }
+    }
+    if (entry.minVersion.isEmpty())
+        entry.minVersion = QStringLiteral("1.0.0");
+    return entry;
+}
+
+} // namespace kestrin

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Retrieval.h"
+
+#include <QSslConfiguration>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace kestrin {
+
+// The catalogue text from the debug file next to the application (in debug mode, when it is
+// there), otherwise from the network: the reachability question first, then one plain HTTPS GET.
+//
+// The request: no headers of ours, the body taken whatever the HTTP status, the peer verified
+// against the system's certificate authorities (or the given TLS configuration), the system's proxy
+// settings, one time-out of 5 seconds for the whole exchange, and a body of at most 16 MiB (a
+// longer answer is cut off and counts as a failure, so an endless answer cannot exhaust memory).
+// Redirects are followed only to https addresses (never to a less safe scheme), at most Qt's
+// default number of times.
+//
+// Runs the request on a local event loop, so the caller blocks until it ends; needs a
+// QCoreApplication.
+class NetworkCatalogueSource : public CatalogueSource {
+public:
+    // Whether the maker's host can be reached.
+    using OnlineProbe = std::function<bool()>;
+
+    // `address`: where the catalogue is (the build's address by default). `isOnline`: the
+    // reachability question (GlobalMod::AmIOnline when empty). `tls`: the TLS configuration of the
+    // request (the system's default, with the system's roots, when empty); a test passes one that
+    // also trusts its own certificate authority.
+    explicit NetworkCatalogueSource(QUrl address = defaultAddress(), OnlineProbe isOnline = {},
+                                    std::optional<QSslConfiguration> tls = std::nullopt);
+
+    RetrievalResult retrieve(bool debugMode, const QString &appFolder) override;
+
+    // https://<catalogue host>/<bucket>/lumora/mac/kestrin/Kestrin.xml, from the build settings.
+    static QUrl defaultAddress();
+
+    static constexpr qint64 maxCatalogueSize = qint64(16) << 20;
+    static constexpr std::chrono::milliseconds timeout{5000};
+
+private:
+    RetrievalResult fetch() const;
+
+    QUrl m_address;
+    OnlineProbe m_isOnline;
+    std::optional<QSslConfiguration> m_tls;
+};
+
+// A catalogue file read whole: Obtained with its bytes unchanged, or Failed (errno and message)
+// when it is a folder, cannot be opened or read, or is larger than
+// NetworkCatalogueSource::maxCatalogueSize.
+RetrievalResult readCatalogueFile(const QString &path);
+
+} // namespace kestrin

@@ -1,0 +1,67 @@
+#include "ListOutput.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace kestrin {
+
+namespace {
+QString oneField(QString value)
+{
+    for (QChar &c : value) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+    }
+    return value;
+}
+} // namespace
+
+QString statusName(StatusKind status)
+{
+    switch (status) {
+    case StatusKind::UpToDate:
+        return QStringLiteral("up-to-date");
+    case StatusKind::UpdateAvailable:
+        return QStringLiteral("update-available");
+    case StatusKind::UpdateToBuy:
+        return QStringLiteral("update-to-buy");
+    case StatusKind::RequiresNewerOS:
+        return QStringLiteral("requires-newer-os");
+    }
+    return {};
+}
+
+QString listText(const QList<ProductRow> &rows)
+{
+    QString text;
+    for (const ProductRow &row : rows) {
+        text += oneField(row.name) + QLatin1Char('\t') + oneField(row.installedVersion) + QLatin1Char('\t') +
+                oneField(row.availableVersion) + QLatin1Char('\t') + oneField(row.statusText) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QByteArray listJson(const QList<ProductRow> &rows)
+{
+    QJsonArray array;
+    for (const ProductRow &row : rows) {
+        const updateProduct empty;
+        const updateProduct &product = row.product ? *row.product : empty;
+        array.append(QJsonObject{
+            {QStringLiteral("name"), row.name},
+            {QStringLiteral("productCode"), product.productID},
+            {QStringLiteral("installedVersion"), row.installedVersion},
+            {QStringLiteral("availableVersion"), row.availableVersion},
+            {QStringLiteral("status"), statusName(row.status)},
+            {QStringLiteral("statusText"), row.statusText},
+            {QStringLiteral("path"), product.installedPath},
+            {QStringLiteral("isFree"), product.isFree},
+            {QStringLiteral("updateURL"), product.updateURL},
+            {QStringLiteral("releaseNotesURL"), product.releaseNotesURL},
+        });
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+} // namespace kestrin
