@@ -1,0 +1,39 @@
+#include "Launcher.h"
+
+#include "ErrorReport.h"
+
+#include <QUrl>
+
+namespace kestrin {
+
+Launcher::Launcher(const ProcessRunner &runner) : m_runner(runner) {}
+
+Launcher::~Launcher() = default;
+
+QString browserAddress(const QString &url)
+{
+    // The catalogue supplies these addresses: anything but a web address (file:, javascript:, a
+    // path, a text the opener would read as an option) must not reach the system's opener.
+    const QUrl parsed(url.trimmed(), QUrl::TolerantMode);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return {};
+    const QString scheme = parsed.scheme();
+    if (scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) != 0
+        && scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+        return {};
+    return QString::fromLatin1(parsed.toEncoded(QUrl::FullyEncoded));
+}
+
+bool Launcher::GotoURL(const QString &url) const
+{
+    return guarded("System.GotoURL", false, [&] {
+        const QString address = browserAddress(url);
+        if (address.isEmpty())
+            throw Error(0, QStringLiteral("not a web address: ") + url);
+        if (!openURL(address))
+            throw Error(0, QStringLiteral("the browser could not be started for ") + address);
+        return true;
+    });
+}
+
+} // namespace kestrin
