@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <libproc.h>
+#include <sys/param.h>
 #include <sys/proc_info.h>
 #include <unistd.h>
 #include <vector>
