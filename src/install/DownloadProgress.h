@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace kestrin {
+
+// The states the progress window passes through, in order; Transfer failed may replace Installing.
+enum class ProgressState {
+    Created,        // the window exists; nothing has been asked of it yet
+    Downloading,    // the transfer runs: the title names the product and version
+    TransferFailed, // the transfer failed: the title shows the message, the button still cancels
+    Installing,     // the whole body has arrived: validation and hand-off run
+    Finished,       // the outcome is shown; the button reads "OK" and refreshes the list
+    Closed,
+};
+
+// Everything the window shows, as plain values. `cancelCaption` and the texts are handed in so the
+// state machine knows no translations.
+struct ProgressTexts {
+    QString title;
+    QString progress;
+    bool barVisible = true;
+    int barMaximum = 100; // 0 with 0 is the busy bar: the total is not known
+    int barValue = 0;
+    QString buttonCaption;
+    bool buttonIsDefault = false;
+};
+
+// The bar counts bytes. A progress bar holds an int, so a total beyond its range is shifted right
+// until it fits (a 5 GiB package counts in 4-byte steps): the proportion stays, the units change.
+// An unknown total (negative) gives the busy bar; a known total of 0 an empty bar.
+struct BarRange {
+    int maximum = 100;
+    int value = 0;
+};
+BarRange barRange(qint64 received, qint64 total);
+
+// n / 1048576 rounded to a whole number, half away from zero, no separators ("0" mask).
+QString megabytes(qint64 bytes);
+
+// M(received) + " MB / " + M(total) + " MB". While the server has not said how long the body is
+// (total negative), the total known so far is what has been received.
+QString megabyteText(qint64 received, qint64 total);
+
+// The texts of the progress window, with the words it needs.
+struct ProgressWords {
+    QString downloading;      // App.strDownloading
+    QString installing;       // App.strInstalling
+    QString downloadComplete; // App.strDownloadComplete
+    QString error;            // GlobalMod.strError
+    QString cancel;           // GlobalMod.strCancel
+};
+
+// The progress window's state machine. Each event moves it on; an event that does not belong to
+// the current state leaves it as it is (a late progress report after a failure, anything after the
+// window has closed):
+//   Created -> Downloading            downloading()
+//   Downloading -> Downloading        progressed()
+//   Created, Downloading -> TransferFailed   failed()
+//   Downloading -> Installing         installing()
+//   any but Closed -> Finished        finished()
+//   any -> Closed                     closed()
+class DownloadProgress {
+public:
+    ProgressState state() const { return m_state; }
+
+    void downloading(const QString &name, const QString &version);
+    void progressed(qint64 received, qint64 total);
+    void failed(const QString &message);
+    void installing();
+    void finished(const QString &errorText); // empty: success
+    void closed();
+
+    // The one place that turns a state into what the window shows.
+    ProgressTexts texts(const ProgressWords &words) const;
+
+private:
+    ProgressState m_state = ProgressState::Created;
+    QString m_name;
+    QString m_version;
+    QString m_message;   // Transfer failed
+    QString m_errorText; // Finished
+    // The bar and the megabyte text keep their last values through failure and installation.
+    bool m_progressSeen = false;
+    qint64 m_received = 0;
+    qint64 m_total = 0;
+    // What a closed window showed last.
+    ProgressState m_beforeClosing = ProgressState::Created;
+};
+
+} // namespace kestrin

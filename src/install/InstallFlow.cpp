@@ -1,0 +1,74 @@
+#include "InstallFlow.h"
+
+#include "ErrorReport.h"
+#include "HandOff.h"
+#include "Launcher.h"
+#include "PackageRoute.h"
+#include "Processes.h"
+#include "ProgressWindow.h"
+#include "RunModes.h"
+#include "Signature.h"
+#include "Texts.h"
+
+#include <QFile>
+
+#include <cerrno>
+
+namespace kestrin {
+
+bool SignatureValidator::validate(const QString &packagePath) const
+{
+    return ValidateInstaller(packagePath, m_runner);
+}
+
+bool ProcessControl::IsAppRunning(const QString &bundlePath) const
+{
+    return GlobalMod::IsAppRunning(bundlePath);
+}
+
+void ProcessControl::KillProcessWithName(const QString &processName) const
+{
+    GlobalMod::KillProcessWithName(processName);
+}
+
+void InstallFlow::InstallProduct(bool isSelf, const ProductRef &selectedProduct, const QString &tempDir,
+                                 QString &downloadedFile, RunModes &modes) const
+{
+    guarded("frmMain.InstallProduct", [&] {
+        if (!selectedProduct)
+            return;
+        const QString installedPath = selectedProduct->installedPath;
+        modes.updatingSelf = isSelf;
+
+        if (!m_seams.validator.validate(downloadedFile)) {
+            if (ProgressWindow *window = m_seams.windows.current())
+                window->UpdateComplete(AppTexts::strInstallerNotSigned());
+            QFile package(downloadedFile);
+            if (package.exists() && !package.remove())
+                throw Error(errno, QStringLiteral("Cannot remove ") + downloadedFile + QStringLiteral(": ") +
+                                       package.errorString());
+            return;
+        }
+
+        if (modes.updatingSelf)
+            downloadedFile = m_seams.handOff.keep(downloadedFile, tempDir);
+        // Nothing is ended and no success shown unless the package really went to the installer.
+        if (!m_seams.launcher.openFile(downloadedFile))
+            throw Error(0, QStringLiteral("Cannot open ") + downloadedFile);
+
+        if (modes.updatingSelf) {
+            if (ProgressWindow *window = m_seams.windows.current())
+                window->Close();
+            if (m_seams.closeMainWindow)
+                m_seams.closeMainWindow();
+            return;
+        }
+
+        if (m_seams.processes.IsAppRunning(installedPath))
+            m_seams.processes.KillProcessWithName(bundleProcessName(installedPath));
+        if (ProgressWindow *window = m_seams.windows.current())
+            window->UpdateComplete(QString());
+    });
+}
+
+} // namespace kestrin

@@ -1,0 +1,222 @@
+#include "cAutoUpdate.h"
+
+#include "ErrorReport.h"
+#include "PackageRoute.h"
+#include "ProgressWindow.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace kestrin {
+
+namespace {
+
+// Chunks taken from the HTTP client and written out at once.
+constexpr qsizetype kChunkSize = 256 * 1024;
+
+// The errors QNetworkReply derives from an HTTP status. A response with such a status still has
+// a body, and the body is what counts: it is saved and goes on to validation like any other.
+bool isStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           error == QNetworkReply::ProtocolInvalidOperationError ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+}
+
+bool isFetchable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+cAutoUpdate::cAutoUpdate(ProgressWindows &windows, InstallProduct install, Settings settings, QObject *parent)
+    : QObject(parent), m_windows(windows), m_install(std::move(install)), m_settings(std::move(settings))
+{
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(m_settings.idleTimeout);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        fail(QStringLiteral("Operation timed out"));
+    });
+}
+
+cAutoUpdate::cAutoUpdate(ProgressWindows &windows, InstallProduct install, QObject *parent)
+    : cAutoUpdate(windows, std::move(install), Settings{}, parent)
+{
+}
+
+cAutoUpdate::~cAutoUpdate()
+{
+    stopTransfer();
+}
+
+void cAutoUpdate::Update(const QString &destination)
+{
+    guarded("cAutoUpdate.Update", [&] {
+        ProgressWindow &window = m_windows.open();
+        window.Associate(this);
+        m_associated = true;
+        window.Downloading(UpdateName, UpdateVersion);
+        localPath = destination;
+        start();
+    });
+}
+
+void cAutoUpdate::start()
+{
+    const QUrl url(UpdateURL, QUrl::StrictMode);
+    if (!isFetchable(url)) {
+        fail(QStringLiteral("Unsupported address: ") + UpdateURL);
+        return;
+    }
+    m_file.setFileName(localPath);
+    // Unbuffered: a write that does not fit on the disk fails here and now, not at a later flush.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        fail(m_file.errorString());
+        return;
+    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (m_settings.tls)
+        request.setSslConfiguration(*m_settings.tls);
+    m_timedOut = false;
+    m_written = 0;
+    m_lastReceived = 0;
+    m_lastTotal = -1;
+    m_chunk.resize(kChunkSize);
+    m_reply = m_network->get(request);
+    m_reply->setReadBufferSize(m_settings.readBufferSize);
+    connect(m_reply, &QNetworkReply::readyRead, this, &cAutoUpdate::readAvailable);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { m_idle.start(); });
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        m_idle.start();
+        m_lastReceived = received;
+        m_lastTotal = total;
+        ReceivingProgressed(received, total);
+    });
+    connect(m_reply, &QNetworkReply::finished, this, &cAutoUpdate::transferFinished);
+    m_idle.start();
+}
+
+void cAutoUpdate::readAvailable()
+{
+    if (!m_reply)
+        return;
+    m_idle.start();
+    while (m_reply && m_reply->bytesAvailable() > 0) {
+        const qint64 got = m_reply->read(m_chunk.data(), m_chunk.size());
+        if (got <= 0)
+            break;
+        if (m_file.write(m_chunk.constData(), got) != got) {
+            fail(m_file.errorString());
+            return;
+        }
+        m_written += got;
+    }
+}
+
+void cAutoUpdate::transferFinished()
+{
+    if (!m_reply)
+        return;
+    readAvailable();
+    if (!m_reply)
+        return; // the last write failed and has been reported
+    const QNetworkReply::NetworkError error = m_reply->error();
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (error != QNetworkReply::NoError && !(status.isValid() && isStatusError(error))) {
+        fail(m_reply->errorString());
+        return;
+    }
+    // A body that ends before the announced length is a broken transfer, not a package.
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool encoded = !m_reply->rawHeader("Content-Encoding").isEmpty() &&
+                         m_reply->rawHeader("Content-Encoding").compare("identity", Qt::CaseInsensitive) != 0;
+    if (!encoded && announced.isValid() && m_written < announced.toLongLong()) {
+        fail(QStringLiteral("The connection ended after %1 of %2 bytes").arg(m_written).arg(announced.toLongLong()));
+        return;
+    }
+    if (m_lastTotal >= 0 && m_lastReceived < m_lastTotal) {
+        fail(QStringLiteral("The connection ended after %1 of %2 bytes").arg(m_lastReceived).arg(m_lastTotal));
+        return;
+    }
+    const QString url = m_reply->url().toString();
+    stopTransfer();
+    // The file is closed only now; a failure to write its last bytes is a failed transfer too.
+    if (m_file.error() != QFileDevice::NoError) {
+        Error(m_file.errorString());
+        return;
+    }
+    const QPointer<cAutoUpdate> self(this);
+    FileReceived(url, status.toInt(), localPath);
+    if (self)
+        emit ended();
+}
+
+void cAutoUpdate::fail(const QString &message)
+{
+    stopTransfer();
+    const QPointer<cAutoUpdate> self(this);
+    Error(message);
+    if (self)
+        emit ended();
+}
+
+void cAutoUpdate::stopTransfer()
+{
+    m_idle.stop();
+    if (m_reply) {
+        QNetworkReply *reply = m_reply;
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    if (m_file.isOpen())
+        m_file.close();
+}
+
+void cAutoUpdate::Disconnect()
+{
+    stopTransfer();
+}
+
+void cAutoUpdate::ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes)
+{
+    guarded("cAutoUpdate.ReceivingProgressed", [&] {
+        if (ProgressWindow *window = m_windows.current())
+            window->ReceivingProgressed(bytesReceived, totalBytes);
+    });
+}
+
+void cAutoUpdate::FileReceived(const QString &url, int httpStatus, const QString &file)
+{
+    Q_UNUSED(url)
+    Q_UNUSED(httpStatus)
+    Q_UNUSED(file)
+    guarded("cAutoUpdate.FileReceived", [&] {
+        if (ProgressWindow *window = m_windows.current())
+            window->Installing();
+        if (m_install)
+            m_install(isUpdaterItself(UpdateName));
+    });
+}
+
+void cAutoUpdate::Error(const QString &message)
+{
+    // An exception escaping a Qt event handler would end the process, so this handler, too, keeps
+    // it to a report.
+    guarded("cAutoUpdate.Error", [&] {
+        if (ProgressWindow *window = m_windows.current())
+            window->TransferFailed(message);
+    });
+}
+
+} // namespace kestrin

@@ -1,0 +1,229 @@
+#include "wAutoUpdate.h"
+
+#include "AnchorLayout.h"
+#include "ErrorReport.h"
+#include "Removal.h"
+#include "Texts.h"
+#include "cAutoUpdate.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+using kestrin::guarded;
+
+namespace {
+kestrin::ProgressWords progressWords()
+{
+    return {AppTexts::strDownloading(), AppTexts::strInstalling(), AppTexts::strDownloadComplete(),
+            GlobalMod::strError(), GlobalMod::strCancel()};
+}
+
+template <typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setAccessibleName(QLatin1String(name));
+    return widget;
+}
+} // namespace
+
+wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowMinimizeButtonHint),
+      m_refreshList(std::move(refreshList))
+{
+    setObjectName(QStringLiteral("wAutoUpdate"));
+    setAccessibleName(QStringLiteral("wAutoUpdate"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
+    setSizeGripEnabled(false);
+    // The title is never changed: the progress is shown in stTitle.
+    setWindowTitle(QStringLiteral("Untitled"));
+    setFixedSize(designSize);
+
+    stTitle = named(new QLabel(this), "stTitle");
+    QFont bold = stTitle->font();
+    bold.setBold(true);
+    stTitle->setFont(bold);
+    pbDownload = named(new QProgressBar(this), "pbDownload");
+    pbDownload->setRange(0, 100);
+    pbDownload->setValue(0);
+    pbDownload->setTextVisible(false);
+    stProgress = named(new QLabel(this), "stProgress");
+    btnCancel = named(new QPushButton(GlobalMod::strCancel(), this), "btnCancel");
+    btnCancel->setAutoDefault(false);
+    btnCancel->setDefault(false);
+
+    auto *layout = new kestrin::AnchorLayout(designSize, this);
+    const Qt::Edges topLeft = Qt::LeftEdge | Qt::TopEdge;
+    layout->addAnchored(stTitle, {20, 17, 360, 20}, topLeft);
+    layout->addAnchored(pbDownload, {20, 49, 360, 20}, topLeft);
+    layout->addAnchored(stProgress, {20, 70, 253, 20}, topLeft);
+    layout->addAnchored(btnCancel, {300, 81, 80, 20}, topLeft);
+
+    connect(btnCancel, &QPushButton::clicked, this, &wAutoUpdate::btnCancel_Pressed);
+}
+
+wAutoUpdate::~wAutoUpdate()
+{
+    // The connection goes with the window (it is a child); stop it first, quietly.
+    if (m_updater)
+        m_updater->Disconnect();
+}
+
+kestrin::cAutoUpdate *wAutoUpdate::Updater() const
+{
+    return m_updater;
+}
+
+void wAutoUpdate::Associate(kestrin::cAutoUpdate *connection)
+{
+    if (!connection || connection == m_updater)
+        return;
+    connection->setParent(this);
+    m_updater = connection;
+}
+
+void wAutoUpdate::Downloading(const QString &name, const QString &version)
+{
+    m_progress.downloading(name, version);
+    render();
+}
+
+void wAutoUpdate::ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes)
+{
+    m_progress.progressed(bytesReceived, totalBytes);
+    render();
+}
+
+void wAutoUpdate::TransferFailed(const QString &message)
+{
+    m_progress.failed(message);
+    render();
+}
+
+void wAutoUpdate::Installing()
+{
+    m_progress.installing();
+    render();
+}
+
+void wAutoUpdate::UpdateComplete(const QString &errorText)
+{
+    guarded("wAutoUpdate.UpdateComplete", [&] {
+        m_progress.finished(errorText);
+        render();
+    });
+}
+
+void wAutoUpdate::render()
+{
+    const kestrin::ProgressTexts texts = m_progress.texts(progressWords());
+    stTitle->setText(texts.title);
+    stProgress->setText(texts.progress);
+    if (pbDownload->maximum() != texts.barMaximum)
+        pbDownload->setRange(0, texts.barMaximum);
+    pbDownload->setValue(texts.barValue);
+    pbDownload->setVisible(texts.barVisible);
+    btnCancel->setText(texts.buttonCaption);
+    btnCancel->setDefault(texts.buttonIsDefault);
+}
+
+void wAutoUpdate::btnCancel_Pressed()
+{
+    guarded("wAutoUpdate.btnCancel.Pressed", [&] {
+        // The caption is the record of the button's role: "OK" once the outcome is shown.
+        const bool finished = btnCancel->text().compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0;
+        const QString partial = m_updater ? m_updater->localPath : QString();
+        if (m_updater)
+            m_updater->Disconnect();
+        closeWindow();
+        if (finished) {
+            if (m_refreshList)
+                m_refreshList();
+        } else if (!partial.isEmpty()) {
+            GlobalMod::DeleteUsingShell(partial);
+        }
+    });
+}
+
+void wAutoUpdate::Close()
+{
+    closeWindow();
+}
+
+void wAutoUpdate::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void wAutoUpdate::closeWindow()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_progress.closed();
+    // Inside a close event the window is closing already; a second close() would be ignored.
+    if (!m_inCloseEvent)
+        close();
+}
+
+void wAutoUpdate::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing) {
+        // The window's close control does what the button does, so a partial package does not
+        // stay behind and a finished operation still refreshes the list.
+        m_inCloseEvent = true;
+        btnCancel_Pressed();
+        m_inCloseEvent = false;
+    }
+    if (m_closing)
+        QWidget::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void wAutoUpdate::reject()
+{
+    if (m_closing)
+        return;
+    btnCancel->click();
+}
+
+namespace kestrin {
+
+wAutoUpdateWindows::wAutoUpdateWindows(QWidget *mainWindow, std::function<void()> refreshList)
+    : m_mainWindow(mainWindow), m_refreshList(std::move(refreshList))
+{
+}
+
+ProgressWindow &wAutoUpdateWindows::open()
+{
+    if (wAutoUpdate *window = this->window())
+        return *window;
+    m_window = new wAutoUpdate(m_refreshList, m_mainWindow);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    return *m_window;
+}
+
+ProgressWindow *wAutoUpdateWindows::current()
+{
+    return window();
+}
+
+wAutoUpdate *wAutoUpdateWindows::window() const
+{
+    if (!m_window || m_window->state() == ProgressState::Closed)
+        return nullptr;
+    return m_window;
+}
+
+} // namespace kestrin

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "DownloadProgress.h"
+#include "ProgressWindow.h"
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace kestrin {
+class cAutoUpdate;
+}
+
+// The progress window of a package download: what is being fetched, how far it has come, and
+// the outcome of the installation. Its one button cancels (stops the transfer, removes the partial
+// package) until the outcome is shown, and then reads "OK" and refreshes the product list.
+//
+// It stands in front of the main window (a dialog of it) without blocking it, so a further update
+// request can reach it and bring it to the front.
+class wAutoUpdate : public QDialog, public kestrin::ProgressWindow {
+    Q_OBJECT
+public:
+    // `refreshList` evaluates the catalogue again with the main window's selected row kept.
+    explicit wAutoUpdate(std::function<void()> refreshList, QWidget *parent = nullptr);
+    ~wAutoUpdate() override;
+
+    QLabel *stTitle;
+    QProgressBar *pbDownload;
+    QLabel *stProgress;
+    QPushButton *btnCancel;
+
+    // The connection whose progress the window shows; the window owns it.
+    kestrin::cAutoUpdate *Updater() const;
+
+    void Associate(kestrin::cAutoUpdate *connection) override;
+    void UpdateComplete(const QString &errorText) override;
+    void btnCancel_Pressed();
+
+    void Downloading(const QString &name, const QString &version) override;
+    void ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes) override;
+    void TransferFailed(const QString &message) override;
+    void Installing() override;
+    void Close() override;
+    void BringToFront() override;
+
+    kestrin::ProgressState state() const { return m_progress.state(); }
+
+    static constexpr QSize designSize{400, 121};
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // Escape: the button's own work, whatever its role.
+    void reject() override;
+
+private:
+    void render();
+    void closeWindow();
+
+    std::function<void()> m_refreshList;
+    kestrin::DownloadProgress m_progress;
+    QPointer<kestrin::cAutoUpdate> m_updater;
+    bool m_closing = false;
+    bool m_inCloseEvent = false;
+};
+
+namespace kestrin {
+
+// The one progress window: the open one, or a new one in front of the main window.
+class wAutoUpdateWindows : public ProgressWindows {
+public:
+    wAutoUpdateWindows(QWidget *mainWindow, std::function<void()> refreshList);
+
+    ProgressWindow &open() override;
+    ProgressWindow *current() override;
+    // The open window, or null.
+    wAutoUpdate *window() const;
+
+private:
+    QPointer<QWidget> m_mainWindow;
+    std::function<void()> m_refreshList;
+    QPointer<wAutoUpdate> m_window;
+};
+
+} // namespace kestrin
