@@ -3,7 +3,14 @@
 #include "App.h"
 #include "CommandLine.h"
 #include "Headless.h"
+#include "Installations.h"
+#include "Launcher.h"
+#include "MessageDialog.h"
+#include "NetworkCatalogueSource.h"
+#include "ProcessRunner.h"
+#include "frmMain.h"
 
+#include <QPointer>
 #include <QStringList>
 
 int main(int argc, char **argv)
@@ -17,5 +24,25 @@ int main(int argc, char **argv)
 
     App app(argc, argv);
     app.Opening(kestrin::commandLineText(arguments));
-    return 0;
+
+    // The outside world of the main window. They outlive it: it is deleted below at the latest.
+    const kestrin::ProcessRunner runner;
+    const kestrin::FileInstallationLookup installations(runner);
+    kestrin::NetworkCatalogueSource catalogue;
+    const kestrin::Launcher launcher(runner);
+    kestrin::DialogMessagePresenter messages;
+
+    QPointer<frmMain> window = new frmMain(app, {.catalogue = catalogue,
+                                                 .installations = installations,
+                                                 .launcher = launcher,
+                                                 .messages = messages});
+    // A run that ends because its hidden window had nothing to show (Linux) says so by its exit
+    // status: 1 the launch failed, 2 no catalogue was obtained, 3 the catalogue could not be read.
+    int hiddenRunStatus = 0;
+    QObject::connect(window, &frmMain::hiddenRunEnded, &app, [&](int status) { hiddenRunStatus = status; });
+    app.trackWindow(window);
+
+    const int status = app.exec();
+    delete window;
+    return status != 0 ? status : hiddenRunStatus;
 }

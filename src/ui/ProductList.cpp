@@ -1,0 +1,242 @@
+#include "ProductList.h"
+
+#include "ErrorReport.h"
+#include "Globals.h"
+#include "Pictures.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace GlobalMod {
+
+void PaintListboxCellColour(QPainter *painter, const QRect &cell, int row, bool selected)
+{
+    kestrin::guarded("GlobalMod.PaintListboxCellColour", [&] {
+        if (selected)
+            return;
+        painter->fillRect(cell, QColor::fromRgb(row % 2 == 0 ? rowColourEven : rowColourOdd));
+    });
+}
+
+} // namespace GlobalMod
+
+namespace kestrin {
+
+ProductList::ProductList(PictureStore &pictures, QWidget *parent) : QTreeWidget(parent), m_pictures(pictures)
+{
+    setColumnCount(columnCount);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setIndentation(0);
+    setUniformRowHeights(true);
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setAllColumnsShowFocus(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setAttribute(Qt::WA_MacShowFocusRect, true);
+
+    QHeaderView *heading = header();
+    heading->setSectionsClickable(false);
+    heading->setSectionsMovable(false);
+    heading->setStretchLastSection(false);
+    heading->setSectionResizeMode(QHeaderView::Fixed);
+    heading->setSortIndicatorShown(false);
+
+    setItemDelegate(new ProductListDelegate(*this));
+    applyColumnWidths();
+}
+
+void ProductList::setHeadings(const QString &tabSeparated)
+{
+    QStringList headings = tabSeparated.split(QLatin1Char('\t'));
+    while (headings.size() < columnCount)
+        headings << QString();
+    setHeaderLabels(headings.mid(0, columnCount));
+}
+
+int ProductList::selectedRow() const
+{
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    return selected.isEmpty() ? -1 : indexOfTopLevelItem(selected.first());
+}
+
+void ProductList::selectRow(int row)
+{
+    if (row < 0 || row >= rowCount()) {
+        clearSelection();
+        return;
+    }
+    setCurrentItem(topLevelItem(row));
+    topLevelItem(row)->setSelected(true);
+}
+
+void ProductList::removeAllRows()
+{
+    clear();
+}
+
+void ProductList::addRow(const QStringList &texts, const ProductRef &tag)
+{
+    auto *item = new QTreeWidgetItem(texts.mid(0, columnCount));
+    item->setData(0, tagRole, QVariant::fromValue(tag));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    addTopLevelItem(item);
+}
+
+QString ProductList::cellText(int row, int column) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item ? item->text(column) : QString();
+}
+
+ProductRef ProductList::rowTag(int row) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item ? item->data(0, tagRole).value<ProductRef>() : ProductRef();
+}
+
+QRect ProductList::cellRect(int row, int column) const
+{
+    QTreeWidgetItem *item = topLevelItem(row);
+    return item ? visualRect(indexFromItem(item, column)) : QRect();
+}
+
+int ProductList::rowHeight() const
+{
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this) + 1;
+    return std::max(fontMetrics().height() + 2 * margin, 18);
+}
+
+StatusCellGeometry ProductList::statusGeometry() const
+{
+    const QSize info = m_pictures.naturalSize(PictureName::info);
+    const QSize download = m_pictures.naturalSize(PictureName::download);
+    if (info.isEmpty() || download.isEmpty())
+        throw Error(QStringLiteral("the pictures info and download cannot be loaded"));
+    return statusCellGeometry(header()->sectionSize(statusColumn), info.width(), download.width());
+}
+
+void ProductList::mousePressEvent(QMouseEvent *event)
+{
+    // A press that the double-click handling of the base class passes back here is the second click
+    // of a double click: it is reported as the double click alone.
+    if (!m_inDoubleClick && event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        const QModelIndex index = indexAt(at);
+        if (index.isValid()) {
+            const QRect cell = visualRect(index);
+            emit cellPressed(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top());
+        }
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void ProductList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_inDoubleClick = true;
+    QTreeWidget::mouseDoubleClickEvent(event);
+    m_inDoubleClick = false;
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        emit doublePressed();
+}
+
+void ProductList::paintEvent(QPaintEvent *event)
+{
+    QTreeWidget::paintEvent(event);
+    // Below the last row the list goes on in the alternating colours, as a list on macOS does.
+    QPainter painter(viewport());
+    const int height = rowHeight();
+    const int rows = rowCount();
+    int top = rows > 0 ? visualItemRect(topLevelItem(rows - 1)).bottom() + 1 : 0;
+    for (int row = rows; top < viewport()->height(); ++row, top += height)
+        GlobalMod::PaintListboxCellColour(&painter, QRect(0, top, viewport()->width(), height), row, false);
+}
+
+bool ProductList::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        applyColumnWidths();
+    return QTreeWidget::viewportEvent(event);
+}
+
+void ProductList::applyColumnWidths()
+{
+    const QList<int> widths = columnWidthsFor(viewport()->width());
+    for (int column = 0; column < columnCount; ++column)
+        header()->resizeSection(column, widths.at(column));
+}
+
+ProductListDelegate::ProductListDelegate(ProductList &list) : QStyledItemDelegate(&list), m_list(list) {}
+
+QSize ProductListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    return {QStyledItemDelegate::sizeHint(option, index).width(), m_list.rowHeight()};
+}
+
+void ProductListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    const int row = index.row();
+    const int column = index.column();
+    const bool inRows = row < m_list.rowCount();
+    const bool statusCell = inRows && column == ProductList::statusColumn;
+
+    QStyleOptionViewItem cell(option);
+    painter->save();
+    guarded("frmMain.lstMain.PaintCellBackground", [&] {
+        GlobalMod::PaintListboxCellColour(painter, option.rect, row, option.state.testFlag(QStyle::State_Selected));
+        if (statusCell)
+            cell.font.setBold(statusCellKind(m_list.cellText(row, column)) == StatusCellKind::Update);
+    });
+    painter->restore();
+
+    // The standard text (and, on the selected row, the platform's highlight).
+    QStyledItemDelegate::paint(painter, cell, index);
+
+    if (statusCell) {
+        painter->save();
+        guarded("frmMain.lstMain.PaintCellText", [&] {
+            const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+            paintStatusIcons(painter, option.rect, row, ratio);
+        });
+        painter->restore();
+    }
+}
+
+void ProductListDelegate::paintStatusIcons(QPainter *painter, const QRect &cell, int row, qreal ratio) const
+{
+    const StatusCellGeometry geometry = m_list.statusGeometry();
+    const ProductRef product = m_list.rowTag(row);
+    if (!product)
+        throw Error(QStringLiteral("row %1 has no product record").arg(row));
+
+    QString statusPicture;
+    switch (statusCellKind(m_list.cellText(row, ProductList::statusColumn))) {
+    case StatusCellKind::UpToDate:
+        statusPicture = PictureName::ok;
+        break;
+    case StatusCellKind::Update:
+        statusPicture = PictureName::download;
+        break;
+    case StatusCellKind::Other:
+        return;
+    }
+    const auto draw = [&](const QString &name, int x) {
+        const QPixmap picture = m_list.pictures().pixmap(name, ratio);
+        if (picture.isNull())
+            throw Error(QStringLiteral("the picture %1 cannot be loaded").arg(name));
+        painter->drawPixmap(cell.topLeft() + QPoint(x, 0), picture);
+    };
+    draw(statusPicture, geometry.statusIconX);
+    if (!product->releaseNotesURL.isEmpty())
+        draw(PictureName::info, geometry.infoIconX);
+}
+
+} // namespace kestrin

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "StatusCell.h"
+#include "UpdateProduct.h"
+
+#include <QMetaType>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+
+class QPainter;
+
+Q_DECLARE_METATYPE(ProductRef)
+
+namespace kestrin {
+
+class PictureStore;
+
+// The main window's product list: four columns (name, installed version, available version,
+// status), one row per installation, each row carrying its product record as its tag.
+//
+// It paints the rows in the system's alternating colours (below the last row too), the status bold
+// for rows with an update, and the status and release-notes icons at the right end of the status
+// cell. What a press or a double click means is the window's business: the list only reports where
+// it was pressed, relative to the cell, before it selects the row in its usual way.
+class ProductList : public QTreeWidget {
+    Q_OBJECT
+public:
+    static constexpr int columnCount = 4;
+    static constexpr int statusColumn = columnCount - 1;
+    // The role under which column 0 holds the row's ProductRef.
+    static constexpr int tagRole = Qt::UserRole;
+
+    // `pictures` must outlive the list.
+    explicit ProductList(PictureStore &pictures, QWidget *parent = nullptr);
+
+    // The heading row from one line of four tab-separated texts.
+    void setHeadings(const QString &tabSeparated);
+
+    int rowCount() const { return topLevelItemCount(); }
+    // The selected row, or -1.
+    int selectedRow() const;
+    // Selects `row`; an index outside the rows (-1 among them) leaves no row selected.
+    void selectRow(int row);
+    void removeAllRows();
+    // Adds a row at the end with its four texts and its tag.
+    void addRow(const QStringList &texts, const ProductRef &tag);
+
+    QString cellText(int row, int column) const;
+    // The row's product record; null when the row has none.
+    ProductRef rowTag(int row) const;
+
+    // The cell's rectangle in viewport coordinates.
+    QRect cellRect(int row, int column) const;
+    // The height of every row, and of the stripes painted below the last one.
+    int rowHeight() const;
+    // The status cell's icon positions for the current column width. Throws kestrin::Error when a
+    // picture it measures cannot be loaded.
+    StatusCellGeometry statusGeometry() const;
+
+    PictureStore &pictures() const { return m_pictures; }
+
+signals:
+    // A left-button press on a cell, `x` and `y` in points from the cell's top-left corner. Sent
+    // before the list selects the row.
+    void cellPressed(int row, int column, int x, int y);
+    // A left-button double click on a row. The press that began it has already been reported; the
+    // second click of the pair is reported only as this.
+    void doublePressed();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void applyColumnWidths();
+
+    PictureStore &m_pictures;
+    bool m_inDoubleClick = false;
+};
+
+// Paints the cells: the row's background colour, the bold status and the status cell's icons. The
+// text itself is the standard delegate's.
+class ProductListDelegate : public QStyledItemDelegate {
+public:
+    explicit ProductListDelegate(ProductList &list);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    void paintStatusIcons(QPainter *painter, const QRect &cell, int row, qreal devicePixelRatio) const;
+
+    ProductList &m_list;
+};
+
+} // namespace kestrin
+
+namespace GlobalMod {
+
+// The background of one cell of the product list: nothing for the selected row (the platform's
+// selection highlight shows), otherwise the even or odd row colour over the whole cell. Row 0 is
+// even.
+void PaintListboxCellColour(QPainter *painter, const QRect &cell, int row, bool selected);
+
+} // namespace GlobalMod

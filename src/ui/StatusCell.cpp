@@ -1,0 +1,31 @@
+#include "StatusCell.h"
+
+#include "Texts.h"
+
+#include <cmath>
+
+namespace kestrin {
+
+StatusCellKind statusCellKind(const QString &cellText)
+{
+    const auto is = [&](const QString &status) { return cellText.compare(status, Qt::CaseInsensitive) == 0; };
+    if (is(AppTexts::strUpToDate()))
+        return StatusCellKind::UpToDate;
+    if (is(AppTexts::strUpdateAvailable()) || is(AppTexts::strUpdateAvailableToPurchase()))
+        return StatusCellKind::Update;
+    return StatusCellKind::Other;
+}
+
+StatusCellGeometry statusCellGeometry(int statusColumnWidth, int infoWidth, int downloadWidth)
+{
+    return {statusColumnWidth - infoWidth - downloadWidth - 16, statusColumnWidth - infoWidth - 8};
+}
+
+QList<int> columnWidthsFor(int width)
+{
+    width = std::max(width, 0);
+    const int fifth = int(std::lround(width * 0.2));
+    return {fifth, fifth, fifth, width - 3 * fifth};
+}
+
+} // namespace kestrin

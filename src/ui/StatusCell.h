@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace kestrin {
+
+// What a row's status cell allows, read from the cell's text.
+enum class StatusCellKind {
+    UpToDate, // App.strUpToDate: the ok icon, no update
+    Update,   // App.strUpdateAvailable or App.strUpdateAvailableToPurchase: bold, the download icon
+    Other,    // anything else, in practice the macOS requirement: no icon
+};
+
+// The kind of a status cell, by comparing its text with the status texts looked up afresh, letter
+// case ignored. The cell text decides, not the record, so the list behaves as it looks.
+StatusCellKind statusCellKind(const QString &cellText);
+
+// Where the icons of the status cell sit and where clicks on it land, in points from the cell's
+// left edge. C is the status column's current width, I the width of the info picture, D that of the
+// download picture.
+struct StatusCellGeometry {
+    int statusIconX = 0; // C - I - D - 16: the download or ok icon
+    int infoIconX = 0;   // C - I - 8: the release-notes icon
+
+    // Strictly between the two icon positions: the status icon and the gap after it.
+    bool inStatusIconArea(int x) const { return x > statusIconX && x < infoIconX; }
+    // Strictly right of the release-notes icon's left edge, to the end of the cell.
+    bool inReleaseNotesArea(int x) const { return x > infoIconX; }
+};
+
+StatusCellGeometry statusCellGeometry(int statusColumnWidth, int infoWidth, int downloadWidth);
+
+// The widths of the list's four columns for a list `width` points wide: 20, 20, 20 and 40 per cent,
+// the last taking what rounding leaves so that they always fill the width exactly.
+QList<int> columnWidthsFor(int width);
+
+} // namespace kestrin

@@ -1,0 +1,224 @@
+// The main window: construction and layout, the list's and the button's handlers, messages and the
+// entry point of every update. The launch sequence is in frmMainLaunch.cpp, the evaluation in
+// frmMainEvaluation.cpp.
+#include "frmMain.h"
+
+#include "AnchorLayout.h"
+#include "Appearance.h"
+#include "ErrorReport.h"
+#include "Launcher.h"
+#include "MessageDialog.h"
+#include "PictureCanvas.h"
+#include "Pictures.h"
+#include "ProductList.h"
+#include "Texts.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <utility>
+
+using kestrin::guarded;
+using kestrin::ProductList;
+using kestrin::StatusCellKind;
+
+namespace {
+
+template <typename W>
+W *named(W *widget, const char *name)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setAccessibleName(QLatin1String(name));
+    return widget;
+}
+
+QTimer *launchTimer(QObject *owner, const char *name)
+{
+    // Created idle; the launch sequence arms each one once, and it fires once, 200 ms later.
+    auto *timer = new QTimer(owner);
+    timer->setObjectName(QLatin1String(name));
+    timer->setSingleShot(true);
+    timer->setInterval(200);
+    return timer;
+}
+
+} // namespace
+
+frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_runModes(runModes), m_services(services), m_pictures(std::make_unique<kestrin::PictureStore>())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setAccessibleName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Kestrin"));
+    resize(designSize);
+    setMinimumSize(700, 273);
+    setMaximumSize(1500, 1500);
+
+    // The menu bar adds nothing of its own. Where the platform shows a menu bar of its own (macOS)
+    // it is that one; elsewhere it is hidden and takes no room from the controls.
+    KestrinMenu = named(new QMenuBar(this), "KestrinMenu");
+    if (!KestrinMenu->isNativeMenuBar())
+        KestrinMenu->hide();
+
+    lstMain = named(new ProductList(*m_pictures, this), "lstMain");
+    lstMain->setHeadings(AppTexts::strName() + QLatin1Char('\t') + AppTexts::strInstalledVersion() +
+                         QLatin1Char('\t') + AppTexts::strAvailableVersion() + QLatin1Char('\t') +
+                         AppTexts::strStatus());
+    connect(lstMain, &ProductList::itemSelectionChanged, this, &frmMain::lstMain_SelectionChanged);
+    connect(lstMain, &ProductList::cellPressed, this, &frmMain::lstMain_CellPressed);
+    connect(lstMain, &ProductList::doublePressed, this, &frmMain::lstMain_DoublePressed);
+
+    btnUpdate = named(new QPushButton(AppTexts::strUpdate(), this), "btnUpdate");
+    btnUpdate->setDefault(true);
+    btnUpdate->setAutoDefault(false);
+    btnUpdate->setEnabled(false);
+    connect(btnUpdate, &QPushButton::clicked, this, &frmMain::btnUpdate_Pressed);
+
+    cnvLogo = named(new kestrin::PictureCanvas(*m_pictures, this), "cnvLogo");
+    cnvLogo->setAccessibleDescription(QStringLiteral("Kestrin logo"));
+
+    lblTitle = named(new QLabel(AppTexts::strAvailableOrvalaUpdates(), this), "lblTitle");
+    lblTitle->setTextInteractionFlags(Qt::NoTextInteraction);
+    lblTitle->setWordWrap(false);
+    // Black as designed, except on a dark appearance, where black would not be read at all.
+    if (!kestrin::isDarkAppearance()) {
+        QPalette titlePalette = lblTitle->palette();
+        titlePalette.setColor(QPalette::WindowText, QColor(Qt::black));
+        lblTitle->setPalette(titlePalette);
+    }
+
+    lblVersion = named(new QLabel(QStringLiteral("11.0.0"), this), "lblVersion");
+    lblVersion->setTextInteractionFlags(Qt::NoTextInteraction);
+    lblVersion->setWordWrap(false);
+    QPalette versionPalette = lblVersion->palette();
+    versionPalette.setColor(QPalette::WindowText, QColor::fromRgb(0x999999));
+    lblVersion->setPalette(versionPalette);
+    QFont versionFont = lblVersion->font();
+    versionFont.setPointSize(11);
+    lblVersion->setFont(versionFont);
+
+    tmrLoadXML = launchTimer(this, "tmrLoadXML");
+    connect(tmrLoadXML, &QTimer::timeout, this, &frmMain::tmrLoadXML_Action);
+    tmrLaunch = launchTimer(this, "tmrLaunch");
+    connect(tmrLaunch, &QTimer::timeout, this, &frmMain::tmrLaunch_Action);
+
+    auto *layout = new kestrin::AnchorLayout(designSize, this);
+    const Qt::Edges all = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
+    layout->addAnchored(lblTitle, {20, 10, 712, 34}, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    layout->addAnchored(lstMain, {20, 52, 776, 163}, all);
+    layout->addAnchored(btnUpdate, {656, 233, 140, 20}, Qt::RightEdge | Qt::BottomEdge);
+    layout->addAnchored(lblVersion, {20, 237, 78, 16}, Qt::LeftEdge | Qt::BottomEdge);
+    layout->addAnchored(cnvLogo, {737, 11, 59, 32}, Qt::TopEdge | Qt::RightEdge);
+    setTabOrder(lstMain, btnUpdate);
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - QPoint(width() / 2, height() / 2));
+    }
+
+    Opening();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::setUpdateProgram(kestrin::UpdateProgramBody body)
+{
+    m_updateProgram = std::move(body);
+}
+
+void frmMain::showWindow()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void frmMain::keyPressEvent(QKeyEvent *event)
+{
+    // The Update button is the window's default button: Return presses it while it is enabled.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnUpdate->isDefault()) {
+        if (btnUpdate->isEnabled())
+            btnUpdate->animateClick();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void frmMain::ShowMessage(const QString &message, const QString &explanation, const QString &buttonCaption)
+{
+    guarded("frmMain.ShowMessage",
+            [&] { m_services.messages.present(this, message, explanation, buttonCaption); });
+}
+
+void frmMain::UpdateProgram(const ProductRef &product)
+{
+    guarded("frmMain.UpdateProgram", [&] {
+        selectedProduct = product;
+        if (m_updateProgram)
+            m_updateProgram(product);
+    });
+}
+
+void frmMain::lstMain_SelectionChanged()
+{
+    guarded("frmMain.lstMain.SelectionChanged", [&] {
+        const int row = lstMain->selectedRow();
+        btnUpdate->setEnabled(row >= 0 && kestrin::statusCellKind(lstMain->cellText(row, ProductList::statusColumn)) ==
+                                              StatusCellKind::Update);
+    });
+}
+
+void frmMain::lstMain_CellPressed(int row, int column, int x, int)
+{
+    m_pressStartedUpdate = -1;
+    guarded("frmMain.lstMain.CellPressed", [&] {
+        if (row >= lstMain->rowCount() || column != ProductList::statusColumn)
+            return;
+        const kestrin::StatusCellGeometry geometry = lstMain->statusGeometry();
+        const ProductRef product = lstMain->rowTag(row);
+        if (!product)
+            throw kestrin::Error(QStringLiteral("row %1 has no product record").arg(row));
+        if (geometry.inStatusIconArea(x)) {
+            if (kestrin::statusCellKind(lstMain->cellText(row, ProductList::statusColumn)) != StatusCellKind::UpToDate) {
+                m_pressStartedUpdate = row;
+                UpdateProgram(product);
+            }
+        } else if (geometry.inReleaseNotesArea(x)) {
+            if (!product->releaseNotesURL.isEmpty())
+                m_services.launcher.GotoURL(product->releaseNotesURL);
+        }
+    });
+}
+
+void frmMain::lstMain_DoublePressed()
+{
+    // The first click of this double click pressed the status icon and started the update already.
+    const int startedByPress = std::exchange(m_pressStartedUpdate, -1);
+    guarded("frmMain.lstMain.DoublePressed", [&] {
+        const int row = lstMain->selectedRow();
+        if (row < 0 || row == startedByPress)
+            return;
+        if (kestrin::statusCellKind(lstMain->cellText(row, ProductList::statusColumn)) == StatusCellKind::UpToDate)
+            return;
+        UpdateProgram(lstMain->rowTag(row));
+    });
+}
+
+void frmMain::btnUpdate_Pressed()
+{
+    // Nothing to update without a selected row (the button is disabled then, but Return or a list
+    // emptied under it must not reach a row that is not there).
+    const int row = lstMain->selectedRow();
+    if (row < 0)
+        return;
+    if (const ProductRef product = lstMain->rowTag(row))
+        UpdateProgram(product);
+}

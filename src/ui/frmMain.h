@@ -1,0 +1,149 @@
+#pragma once
+
+#include "Accounts.h"
+#include "BuildSettings.h"
+#include "HiddenRun.h"
+#include "RunModes.h"
+#include "UpdateProduct.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMenuBar;
+class QPushButton;
+class QTimer;
+
+namespace kestrin {
+
+class CatalogueSource;
+class InstallationLookup;
+class Launcher;
+class MessagePresenter;
+class PictureCanvas;
+class PictureStore;
+class ProductList;
+struct Decision;
+
+// The body of frmMain::UpdateProgram: what starting the update of one product does (the browser,
+// or the download with its progress window). The installation provides it; every way of starting
+// an update (the status icon, a double click, the Update button) ends in one call of it, after
+// frmMain::selectedProduct has been set to `product`.
+using UpdateProgramBody = std::function<void(const ProductRef &product)>;
+
+// The exit statuses of a run that ends because its hidden main window has nothing to show and
+// nothing would let the user end it (see hiddenRunStaysAlive). 0 is every other end of a run.
+namespace ExitStatus {
+inline constexpr int launchFailed = 1;         // the launch sequence failed before the evaluation
+inline constexpr int catalogueNotObtained = 2; // the first evaluation got no catalogue text
+inline constexpr int catalogueNotReadable = 3; // the first evaluation could not read the catalogue
+} // namespace ExitStatus
+
+// What the main window works with from outside. The references must outlive the window.
+struct MainWindowServices {
+    CatalogueSource &catalogue;
+    const InstallationLookup &installations;
+    const Launcher &launcher; // release notes (GotoURL) and the self-location check
+    MessagePresenter &messages;
+    // The administrator test.
+    std::function<bool()> isAdminAccount = [] { return GlobalMod::IsAdminAccount(); };
+    // The machine-wide Application Support folder that holds "Orvala Software/Kestrin.app".
+    QString supportFolder = QString::fromUtf8(BuildSettings::supportFolder);
+    // Whether a hidden window with nothing to show may keep the run going (the platform's answer).
+    bool hiddenRunStaysAlive = kestrin::hiddenRunStaysAlive();
+};
+
+} // namespace kestrin
+
+// The main window: the product list with its Update button, the title, the logo and the version.
+// It is created hidden; its launch sequence (two one-shot timers) prepares the run, evaluates the
+// catalogue and then shows itself, closes itself or shows a message. Closing it ends the run.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    // `runModes` (the application object in the program) must outlive the window; debug mode is
+    // set here, silent mode read.
+    frmMain(RunModes &runModes, const kestrin::MainWindowServices &services, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    static constexpr QSize designSize{816, 273};
+
+    // Controls.
+    QLabel *lblTitle;
+    kestrin::ProductList *lstMain;
+    QPushButton *btnUpdate;
+    QLabel *lblVersion;
+    kestrin::PictureCanvas *cnvLogo;
+    QTimer *tmrLoadXML;
+    QTimer *tmrLaunch;
+    QMenuBar *KestrinMenu;
+
+    // The downloaded installer package inside tempDir (set by the installation).
+    QString downloadedFile;
+    // The running macOS as an OS version number, read just before the first evaluation.
+    double OSVersionNumber = 0.0;
+    // The product whose update was asked for last.
+    ProductRef selectedProduct;
+    // This run's temporary folder; empty until the launch sequence has formed it.
+    QString tempDir;
+    // The catalogue text, fetched at most once per run and kept for every later evaluation.
+    QByteArray xmlData;
+    // Whether an evaluation has run to its end.
+    bool xmlLoaded = false;
+
+    // The body of UpdateProgram. Without one, UpdateProgram only records the product.
+    void setUpdateProgram(kestrin::UpdateProgramBody body);
+
+    // The self-location check: False when the installed copy has been started and this run must end.
+    bool CheckKestrin();
+    // Obtains the catalogue text into xmlData; False when nothing was obtained.
+    bool DownloadXML();
+    double GetOSVersion();
+    // The main step of the launch sequence (run by tmrLaunch).
+    void LaunchMethod();
+    // Evaluates the catalogue (fetching it first while xmlData is empty), refills the list, selects
+    // `row` (no row when it is outside the list), and shows, closes or tells as the outcome asks.
+    void LoadXMLData(int row);
+    void ShowMessage(const QString &message, const QString &explanation, const QString &buttonCaption);
+    // Every way of starting an update ends here.
+    void UpdateProgram(const ProductRef &product);
+
+signals:
+    // The run ends with this exit status because the window stayed hidden with nothing to show
+    // (only where hidden runs may not stay alive). The window closes right after.
+    void hiddenRunEnded(int exitStatus);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    enum class Evaluated { Completed, NotObtained, NotReadable };
+
+    void Opening();
+    void Closing();
+    void tmrLaunch_Action();
+    void tmrLoadXML_Action();
+    void lstMain_SelectionChanged();
+    void lstMain_CellPressed(int row, int column, int x, int y);
+    void lstMain_DoublePressed();
+    void btnUpdate_Pressed();
+
+    Evaluated evaluate(int row);
+    void carryOut(const kestrin::Decision &decision);
+    void showWindow();
+    void endHiddenRun(int exitStatus);
+    QString logoFor(bool partner) const;
+
+    RunModes &m_runModes;
+    kestrin::MainWindowServices m_services;
+    std::unique_ptr<kestrin::PictureStore> m_pictures;
+    kestrin::UpdateProgramBody m_updateProgram;
+    // The row whose update the last press on the list started, or -1: the double click that this
+    // press begins must not start it a second time.
+    int m_pressStartedUpdate = -1;
+};

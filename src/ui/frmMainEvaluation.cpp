@@ -1,0 +1,154 @@
+// The window's half of the catalogue evaluation: retrieval through the catalogue source, the rows
+// of the evaluation in the list, sorting and selection, the partner branding, and the decision of
+// what follows (show, close, message) carried out in its order.
+#include "frmMain.h"
+
+#include "DebugPrint.h"
+#include "Decision.h"
+#include "ErrorReport.h"
+#include "Evaluation.h"
+#include "Globals.h"
+#include "OSVersion.h"
+#include "PictureCanvas.h"
+#include "ProductList.h"
+#include "Retrieval.h"
+#include "Texts.h"
+#include "Versions.h"
+
+using kestrin::guarded;
+
+namespace {
+
+// What a screen reader says about the icons of a status cell.
+QString statusIconsDescription(const kestrin::ProductRow &row)
+{
+    QString description;
+    switch (kestrin::statusCellKind(row.statusText)) {
+    case kestrin::StatusCellKind::UpToDate:
+        description = QStringLiteral("ok icon: up to date");
+        break;
+    case kestrin::StatusCellKind::Update:
+        description = QStringLiteral("download icon: starts the update");
+        break;
+    case kestrin::StatusCellKind::Other:
+        return {};
+    }
+    if (row.product && !row.product->releaseNotesURL.isEmpty())
+        description += QStringLiteral("; info icon: opens the release notes");
+    return description;
+}
+
+void addRows(kestrin::ProductList &list, const QList<kestrin::ProductRow> &rows)
+{
+    for (const kestrin::ProductRow &row : rows) {
+        list.addRow({row.name, row.installedVersion, row.availableVersion, row.statusText}, row.product);
+        const QString icons = statusIconsDescription(row);
+        if (!icons.isEmpty())
+            list.topLevelItem(list.rowCount() - 1)
+                ->setData(kestrin::ProductList::statusColumn, Qt::AccessibleDescriptionRole, icons);
+    }
+}
+
+} // namespace
+
+void frmMain::tmrLoadXML_Action()
+{
+    guarded("frmMain.tmrLoadXML.Action", [&] {
+        OSVersionNumber = GetOSVersion();
+        const Evaluated outcome = evaluate(0);
+        // The first evaluation did not get to the end: the window was never shown and nothing
+        // would show it now.
+        if (outcome == Evaluated::Completed || m_services.hiddenRunStaysAlive || isVisible())
+            return;
+        endHiddenRun(outcome == Evaluated::NotObtained ? kestrin::ExitStatus::catalogueNotObtained
+                                                       : kestrin::ExitStatus::catalogueNotReadable);
+    });
+}
+
+double frmMain::GetOSVersion()
+{
+    return guarded("frmMain.GetOSVersion", kestrin::kFallbackOSVersionNumber,
+                   [] { return kestrin::osVersionNumberOrFallback(kestrin::runningMacOSVersion()); });
+}
+
+bool frmMain::DownloadXML()
+{
+    return guarded("frmMain.DownloadXML", false, [&] {
+        kestrin::RetrievalResult result = m_services.catalogue.retrieve(m_runModes.isDebugMode, GlobalMod::appFolder);
+        switch (result.outcome) {
+        case kestrin::RetrievalOutcome::Obtained:
+            xmlData = std::move(result.text);
+            return true;
+        case kestrin::RetrievalOutcome::HostUnreachable:
+            ShowMessage(GlobalMod::strError(), AppTexts::strNoInternet(), QStringLiteral("OK"));
+            return false;
+        case kestrin::RetrievalOutcome::Failed:
+            break;
+        }
+        GlobalMod::DebugPrint(kestrin::errorReport(QStringLiteral("frmMain.DownloadXML"), result.errorNumber,
+                                                   result.errorMessage));
+        return false;
+    });
+}
+
+void frmMain::LoadXMLData(int row)
+{
+    evaluate(row);
+}
+
+frmMain::Evaluated frmMain::evaluate(int row)
+{
+    return guarded("frmMain.LoadXMLData", Evaluated::NotReadable, [&] {
+        lstMain->removeAllRows();
+        lstMain_SelectionChanged();
+        if (xmlData.isEmpty() && !DownloadXML())
+            return Evaluated::NotObtained;
+
+        const kestrin::EvaluationContext context{GlobalMod::strLanguage(), OSVersionNumber, &m_services.installations};
+        kestrin::Evaluation evaluation = kestrin::evaluateCatalogue(xmlData, context);
+        if (!evaluation.ranToItsEnd()) {
+            // The rows made before the failure stay, unsorted; nothing after it happens.
+            addRows(*lstMain, evaluation.rows);
+            GlobalMod::DebugPrint(kestrin::errorReport(QStringLiteral("frmMain.LoadXMLData"),
+                                                       evaluation.error->number, evaluation.error->message));
+            return Evaluated::NotReadable;
+        }
+
+        kestrin::sortRows(evaluation.rows);
+        addRows(*lstMain, evaluation.rows);
+        if (lstMain->rowCount() > 0)
+            lstMain->selectRow(row);
+
+        if (kestrin::usesPartnerBranding(evaluation.flags)) {
+            setWindowTitle(AppTexts::strFeldrisTitle());
+            cnvLogo->setBackdrop(logoFor(true));
+            cnvLogo->setAccessibleDescription(QStringLiteral("Feldris logo"));
+        }
+
+        carryOut(kestrin::decideAfterEvaluation(evaluation.flags.updateOffered, m_runModes.isSilent, xmlLoaded));
+        xmlLoaded = true;
+        return Evaluated::Completed;
+    });
+}
+
+void frmMain::carryOut(const kestrin::Decision &decision)
+{
+    if (decision.showFirst)
+        showWindow();
+    const bool administrator = decision.checkAdmin ? m_services.isAdminAccount() : true;
+    const kestrin::Decision::Branch &branch = administrator ? decision.ifAdmin : decision.ifNotAdmin;
+    if (branch.show)
+        showWindow();
+    switch (branch.message) {
+    case kestrin::AfterMessage::None:
+        break;
+    case kestrin::AfterMessage::AdminWarning:
+        ShowMessage(AppTexts::strWarning(), AppTexts::strSysAdmin(), AppTexts::strUnderstand());
+        break;
+    case kestrin::AfterMessage::NoUpdates:
+        ShowMessage(AppTexts::strNoUpdates(), QString(), QStringLiteral("OK"));
+        break;
+    }
+    if (branch.close)
+        close();
+}

@@ -1,0 +1,103 @@
+// The launch sequence of the main window: hidden at creation, then (from the event loop) debug
+// mode, version, logo, a fresh temporary folder and the self-location check, and at last the armed
+// evaluation timer. Closing the window removes the temporary folder.
+#include "frmMain.h"
+
+#include "App.h"
+#include "Appearance.h"
+#include "ErrorReport.h"
+#include "Globals.h"
+#include "PictureCanvas.h"
+#include "Pictures.h"
+#include "Removal.h"
+#include "Retrieval.h"
+#include "SelfLocation.h"
+#include "TempFolder.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+
+#include <cerrno>
+
+using kestrin::guarded;
+
+void frmMain::Opening()
+{
+    guarded("frmMain.Opening", [&] {
+        hide();
+        cnvLogo->setBackdrop(kestrin::PictureName::logo);
+        tmrLaunch->start();
+    });
+}
+
+void frmMain::tmrLaunch_Action()
+{
+    LaunchMethod();
+}
+
+void frmMain::LaunchMethod()
+{
+    const bool ranToItsEnd = guarded("frmMain.LaunchMethod", false, [&] {
+        m_runModes.isDebugMode =
+            !GlobalMod::appFolder.isEmpty() &&
+            QFileInfo::exists(QDir(GlobalMod::appFolder).filePath(QLatin1String(kestrin::kDebugCatalogueName)));
+
+        lblVersion->setText(QStringLiteral("%1.%2.%3").arg(App::MajorVersion).arg(App::MinorVersion).arg(App::BugVersion));
+        cnvLogo->setBackdrop(logoFor(false));
+
+        tempDir = kestrin::temporaryFolderPath(QDir::tempPath(), GlobalMod::appID);
+        kestrin::recreateFolder(tempDir, [](const QString &path) { GlobalMod::DeleteUsingShell(path); });
+
+        if (m_runModes.isDebugMode) {
+            setWindowTitle(QStringLiteral("Kestrin: DEBUG"));
+            tmrLoadXML->start();
+        } else if (CheckKestrin()) {
+            tmrLoadXML->start();
+        } else {
+            // The installed copy takes over.
+            close();
+        }
+        return true;
+    });
+    if (!ranToItsEnd && !tmrLoadXML->isActive() && !m_services.hiddenRunStaysAlive)
+        endHiddenRun(kestrin::ExitStatus::launchFailed);
+}
+
+bool frmMain::CheckKestrin()
+{
+    return kestrin::CheckKestrin(GlobalMod::appFolder, m_services.supportFolder, m_services.launcher);
+}
+
+QString frmMain::logoFor(bool partner) const
+{
+    const bool dark = kestrin::isDarkAppearance();
+    if (partner)
+        return dark ? kestrin::PictureName::partnerLogoDark : kestrin::PictureName::partnerLogo;
+    return dark ? kestrin::PictureName::logoDark : kestrin::PictureName::logo;
+}
+
+void frmMain::endHiddenRun(int exitStatus)
+{
+    emit hiddenRunEnded(exitStatus);
+    close();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    Closing();
+    event->accept();
+}
+
+void frmMain::Closing()
+{
+    guarded("frmMain.Closing", [&] {
+        if (tempDir.isEmpty())
+            throw kestrin::Error(ENOENT, QStringLiteral("the temporary folder was never set"));
+        const QFileInfo folder(tempDir);
+        if (folder.exists() || folder.isSymLink())
+            GlobalMod::DeleteUsingShell(tempDir);
+    });
+}
