@@ -1,0 +1,420 @@
+#include "BuildSettings.h"
+#include "NetworkCatalogueSource.h"
+#include "ProcessRunner.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QNetworkReply>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <unistd.h>
+
+using namespace kestrin;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kCataloguePath = QStringLiteral("/bucket/lumora/mac/kestrin/Kestrin.xml");
+
+// A certificate authority and server certificates made with the openssl tool for this test run
+// only. The client trusts the authority only through the configuration the test hands it.
+class TestCertificates {
+public:
+    TestCertificates()
+    {
+        if (!m_folder.isValid())
+            return;
+        const QString ecKey = QStringLiteral("ec:") + path("params.pem");
+        m_ok = openssl({"ecparam", "-name", "prime256v1", "-out", path("params.pem")}) &&
+               openssl({"req", "-x509", "-newkey", ecKey, "-nodes", "-keyout", path("ca.key"), "-out", path("ca.crt"),
+                        "-days", "2", "-subj", "/CN=Kestrin Test CA", "-addext",
+                        "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"}) &&
+               serverCertificate("good", "subjectAltName=IP:127.0.0.1,DNS:localhost") &&
+               serverCertificate("wrongname", "subjectAltName=DNS:other.example.invalid") &&
+               openssl({"req", "-x509", "-newkey", ecKey, "-nodes", "-keyout", path("self.key"), "-out",
+                        path("self.crt"), "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                        "subjectAltName=IP:127.0.0.1,DNS:localhost"});
+    }
+
+    bool ok() const { return m_ok; }
+
+    QSslCertificate ca() const { return certificate("ca.crt"); }
+
+    // What a server presents: "good", "wrongname" or "self".
+    QSslConfiguration server(const QString &name) const
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certificate(name + QStringLiteral(".crt")));
+        QFile key(path(name + QStringLiteral(".key")));
+        if (key.open(QIODevice::ReadOnly))
+            tls.setPrivateKey(QSslKey(key.readAll(), QSsl::Ec));
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        return tls;
+    }
+
+    // The client side: the system's roots and, when asked, the test authority.
+    QSslConfiguration client(bool trustTestAuthority = true) const
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        if (trustTestAuthority)
+            tls.addCaCertificate(ca());
+        return tls;
+    }
+
+private:
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+
+    QSslCertificate certificate(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? QSslCertificate(file.readAll()) : QSslCertificate();
+    }
+
+    bool openssl(const QStringList &arguments) const
+    {
+        const ProcessResult result = ProcessRunner().run(QStringLiteral("openssl"), arguments, 30s);
+        if (!result.exitedWith(0))
+            ADD_FAILURE() << "openssl " << arguments.join(' ').toStdString() << ": " << result.standardError.toStdString();
+        return result.exitedWith(0);
+    }
+
+    bool serverCertificate(const QString &name, const QString &altNames) const
+    {
+        test::writeFile(path(name + QStringLiteral(".ext")),
+                        altNames.toUtf8() + "\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+        return openssl({"req", "-newkey", QStringLiteral("ec:") + path("params.pem"), "-nodes", "-keyout",
+                        path(name + ".key"), "-out", path(name + ".csr"), "-subj", "/CN=" + name}) &&
+               openssl({"x509", "-req", "-in", path(name + ".csr"), "-CA", path("ca.crt"), "-CAkey", path("ca.key"),
+                        "-CAcreateserial", "-out", path(name + ".crt"), "-days", "2", "-extfile",
+                        path(name + ".ext")});
+    }
+
+    QTemporaryDir m_folder;
+    bool m_ok = false;
+};
+
+// A loopback HTTPS server. `respond` gets each request once its header has arrived.
+class HttpsServer {
+public:
+    explicit HttpsServer(const QSslConfiguration &tls)
+    {
+        m_server.setSslConfiguration(tls);
+        QObject::connect(&m_server, &QTcpServer::pendingConnectionAvailable, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                ++connections;
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    QByteArray &pending = m_pending[socket];
+                    pending += socket->readAll();
+                    // A kept-alive connection carries one request after another (none has a body).
+                    for (qsizetype end = pending.indexOf("\r\n\r\n"); end >= 0; end = pending.indexOf("\r\n\r\n")) {
+                        const QByteArray request = pending.left(end + 4);
+                        pending.remove(0, end + 4);
+                        requests << request;
+                        respond(socket, request);
+                    }
+                });
+            }
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+
+    QUrl url(const QString &path = kCataloguePath) const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+    }
+
+    static void answer(QTcpSocket *socket, const QByteArray &status, const QByteArray &body,
+                       const QByteArray &extraHeaders = {})
+    {
+        socket->write("HTTP/1.1 " + status + "\r\nContent-Type: application/xml\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + "\r\n" + extraHeaders + "\r\n" + body);
+    }
+
+    std::function<void(QTcpSocket *, const QByteArray &)> respond = [](QTcpSocket *socket, const QByteArray &) {
+        answer(socket, "200 OK", "<catalogue/>");
+    };
+    int connections = 0;
+    QList<QByteArray> requests;
+
+private:
+    QSslServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+};
+
+class Retrieval : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { certificates = new TestCertificates; }
+    static void TearDownTestSuite()
+    {
+        delete certificates;
+        certificates = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(certificates->ok()); }
+
+    // A source for `url` whose reachability question is counted and answered with `online`.
+    NetworkCatalogueSource source(const QUrl &url, bool online = true, bool trustTestAuthority = true)
+    {
+        return NetworkCatalogueSource(
+            url,
+            [this, online] {
+                ++probes;
+                return online;
+            },
+            certificates->client(trustTestAuthority));
+    }
+
+    static TestCertificates *certificates;
+    int probes = 0;
+};
+
+TestCertificates *Retrieval::certificates = nullptr;
+
+} // namespace
+
+TEST(CatalogueAddress, ComesFromTheBuildSettings)
+{
+    const QUrl address = NetworkCatalogueSource::defaultAddress();
+    EXPECT_EQ(address.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(address.host(), QString::fromLatin1(BuildSettings::catalogueHost));
+    EXPECT_EQ(address.path(), QStringLiteral("/%1/lumora/mac/kestrin/Kestrin.xml").arg(QLatin1String(BuildSettings::catalogueBucket)));
+}
+
+TEST_F(Retrieval, OnePlainGetWhoseBodyIsTheCatalogue)
+{
+    HttpsServer server(certificates->server(QStringLiteral("good")));
+    const QByteArray catalogue = "<catalogue><product name=\"Caf\xc3\xa9\"/></catalogue>\n";
+    server.respond = [&](QTcpSocket *socket, const QByteArray &) { HttpsServer::answer(socket, "200 OK", catalogue); };
+    const RetrievalResult result = source(server.url()).retrieve(false, QString());
+    ASSERT_EQ(result.outcome, RetrievalOutcome::Obtained) << result.errorMessage.toStdString();
+    EXPECT_EQ(result.text, catalogue);
+    EXPECT_EQ(probes, 1);
+    ASSERT_EQ(server.requests.size(), 1);
+    const QByteArray request = server.requests.first();
+    EXPECT_TRUE(request.startsWith("GET " + kCataloguePath.toUtf8() + " HTTP/1.1\r\n")) << request.toStdString();
+    EXPECT_FALSE(request.contains("Content-Length")) << "no body";
+    EXPECT_FALSE(request.toLower().contains("cookie"));
+    EXPECT_FALSE(request.toLower().contains("authorization"));
+}
+
+TEST_F(Retrieval, AnAnswerWithAnErrorStatusIsTakenAsItIs)
+{
+    HttpsServer server(certificates->server(QStringLiteral("good")));
+    for (const QByteArray status : {"404 Not Found", "403 Forbidden", "500 Internal Server Error", "400 Bad Request"}) {
+        const QByteArray page = "<Error><Code>" + status + "</Code></Error>";
+        server.respond = [&](QTcpSocket *socket, const QByteArray &) { HttpsServer::answer(socket, status, page); };
+        const RetrievalResult result = source(server.url()).retrieve(false, QString());
+        ASSERT_EQ(result.outcome, RetrievalOutcome::Obtained) << status.toStdString() << ": " << result.errorMessage.toStdString();
+        EXPECT_EQ(result.text, page);
+    }
+}
+
+TEST_F(Retrieval, UnreachableHostMeansNoRequest)
+{
+    HttpsServer server(certificates->server(QStringLiteral("good")));
+    const RetrievalResult result = source(server.url(), false).retrieve(false, QString());
+    EXPECT_EQ(result.outcome, RetrievalOutcome::HostUnreachable);
+    EXPECT_TRUE(result.text.isEmpty());
+    EXPECT_EQ(probes, 1);
+    EXPECT_EQ(server.connections, 0);
+}
+
+TEST_F(Retrieval, CertificatesThatDoNotProveThePeerAreRefused)
+{
+    const struct {
+        const char *what;
+        const char *serverCertificate;
+        bool trustTestAuthority;
+    } table[] = {
+        {"self-signed", "self", true},
+        {"for another name", "wrongname", true},
+        {"from an authority the system does not trust", "good", false},
+    };
+    for (const auto &row : table) {
+        HttpsServer server(certificates->server(QString::fromLatin1(row.serverCertificate)));
+        const RetrievalResult result = source(server.url(), true, row.trustTestAuthority).retrieve(false, QString());
+        EXPECT_EQ(result.outcome, RetrievalOutcome::Failed) << row.what;
+        EXPECT_EQ(result.errorNumber, QNetworkReply::SslHandshakeFailedError) << row.what << ": " << result.errorMessage.toStdString();
+        EXPECT_TRUE(result.text.isEmpty()) << row.what;
+        EXPECT_TRUE(server.requests.isEmpty()) << row.what << ": no request reaches an unproven peer";
+    }
+}
+
+TEST_F(Retrieval, AnEndlessAnswerIsCutOffAtTheCap)
+{
+    HttpsServer server(certificates->server(QStringLiteral("good")));
+    // An endless answer: no length, and more whenever the last chunk has gone (up to 1 GiB, so
+    // a client that never stops still ends the test).
+    server.respond = [](QTcpSocket *socket, const QByteArray &) {
+        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        const QByteArray chunk(64 * 1024, 'x');
+        auto sent = std::make_shared<qint64>(0);
+        auto *tls = qobject_cast<QSslSocket *>(socket);
+        const auto more = [tls, chunk, sent] {
+            // Both buffers empty, or the server itself would pile up what the client has not read.
+            if (tls->bytesToWrite() == 0 && tls->encryptedBytesToWrite() == 0 && *sent < (qint64(1) << 30)) {
+                *sent += chunk.size();
+                tls->write(chunk);
+            }
+        };
+        QObject::connect(tls, &QSslSocket::encryptedBytesWritten, tls, more);
+        more();
+    };
+    const RetrievalResult endless = source(server.url()).retrieve(false, QString());
+    EXPECT_EQ(endless.outcome, RetrievalOutcome::Failed);
+    EXPECT_TRUE(endless.errorMessage.contains(QLatin1String("larger than 16 MiB"))) << endless.errorMessage.toStdString();
+    EXPECT_TRUE(endless.text.isEmpty());
+}
+
+TEST_F(Retrieval, AnAnswerOfExactlyTheCapIsStillACatalogue)
+{
+    HttpsServer server(certificates->server(QStringLiteral("good")));
+    server.respond = [](QTcpSocket *socket, const QByteArray &) {
+        HttpsServer::answer(socket, "200 OK", QByteArray(NetworkCatalogueSource::maxCatalogueSize, 'y'));
+    };
+    const RetrievalResult atTheCap = source(server.url()).retrieve(false, QString());
+    EXPECT_EQ(atTheCap.outcome, RetrievalOutcome::Obtained) << atTheCap.errorMessage.toStdString();
+    EXPECT_EQ(atTheCap.text.size(), NetworkCatalogueSource::maxCatalogueSize);
+}
+
+TEST_F(Retrieval, RedirectsAreFollowedOnlyToHttps)
+{
+    HttpsServer server(certificates->server(QStringLiteral("good")));
+    QTcpServer plain; // never reached
+    ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
+    const QByteArray plainTarget = "http://127.0.0.1:" + QByteArray::number(plain.serverPort()) + "/Kestrin.xml";
+    const QByteArray httpsTarget = server.url(QStringLiteral("/moved.xml")).toEncoded();
+    server.respond = [&](QTcpSocket *socket, const QByteArray &request) {
+        if (request.startsWith("GET /moved.xml"))
+            HttpsServer::answer(socket, "200 OK", "<moved/>");
+        else if (request.startsWith("GET /to-http"))
+            HttpsServer::answer(socket, "302 Found", {}, "Location: " + plainTarget + "\r\n");
+        else
+            HttpsServer::answer(socket, "301 Moved Permanently", {}, "Location: " + httpsTarget + "\r\n");
+    };
+    const RetrievalResult followed = source(server.url()).retrieve(false, QString());
+    EXPECT_EQ(followed.outcome, RetrievalOutcome::Obtained) << followed.errorMessage.toStdString();
+    EXPECT_EQ(followed.text, QByteArray("<moved/>"));
+
+    const RetrievalResult refused = source(server.url(QStringLiteral("/to-http"))).retrieve(false, QString());
+    EXPECT_EQ(refused.outcome, RetrievalOutcome::Failed);
+    EXPECT_EQ(refused.errorNumber, QNetworkReply::InsecureRedirectError) << refused.errorMessage.toStdString();
+    EXPECT_FALSE(plain.hasPendingConnections());
+}
+
+TEST_F(Retrieval, AServerThatNeverAnswersTimesOutAfterFiveSeconds)
+{
+    QTcpServer silent; // accepts the connection and says nothing, not even a TLS greeting
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/Kestrin.xml").arg(silent.serverPort()));
+    QElapsedTimer clock;
+    clock.start();
+    const RetrievalResult result = source(url).retrieve(false, QString());
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Failed);
+    EXPECT_EQ(result.errorNumber, QNetworkReply::TimeoutError) << result.errorMessage.toStdString();
+    EXPECT_TRUE(result.errorMessage.contains(QLatin1String("within 5 seconds"))) << result.errorMessage.toStdString();
+    EXPECT_TRUE(silent.hasPendingConnections()) << "the connection was accepted";
+    EXPECT_GE(elapsed, 4900) << "the time-out is 5 seconds, not less";
+    EXPECT_LT(elapsed, 30000);
+}
+
+TEST_F(Retrieval, NothingListeningFails)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QUrl url(QStringLiteral("https://127.0.0.1:%1/Kestrin.xml").arg(closed.serverPort()));
+    closed.close();
+    const RetrievalResult result = source(url).retrieve(false, QString());
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Failed);
+    EXPECT_EQ(result.errorNumber, QNetworkReply::ConnectionRefusedError) << result.errorMessage.toStdString();
+}
+
+class DebugCatalogue : public ::testing::Test {
+protected:
+    NetworkCatalogueSource source()
+    {
+        // Port 9 on the loopback: nothing there, should the network ever be tried.
+        return NetworkCatalogueSource(QUrl(QStringLiteral("https://127.0.0.1:9/Kestrin.xml")), [this] {
+            ++probes;
+            return false;
+        });
+    }
+    QString debugFile() const { return folder.filePath(QStringLiteral("KestrinDEBUG.xml")); }
+
+    QTemporaryDir folder;
+    int probes = 0;
+};
+
+TEST_F(DebugCatalogue, TheFileReplacesTheNetworkWithItsBytesUnchanged)
+{
+    static const char raw[] = "<catalogue>\r\n<product name=\"\xe9\"/>\0</catalogue>";
+    const QByteArray bytes(raw, sizeof raw - 1);
+    ASSERT_TRUE(test::writeFile(debugFile(), bytes));
+    const RetrievalResult result = source().retrieve(true, folder.path());
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Obtained);
+    EXPECT_EQ(result.text, bytes);
+    EXPECT_EQ(probes, 0) << "no reachability question in debug mode";
+}
+
+TEST_F(DebugCatalogue, AnEmptyFileIsObtainedEmpty)
+{
+    ASSERT_TRUE(test::writeFile(debugFile(), {}));
+    const RetrievalResult result = source().retrieve(true, folder.path());
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Obtained);
+    EXPECT_TRUE(result.text.isEmpty());
+    EXPECT_EQ(probes, 0);
+}
+
+TEST_F(DebugCatalogue, AFolderInItsPlaceFails)
+{
+    ASSERT_TRUE(QDir().mkpath(debugFile()));
+    const RetrievalResult result = source().retrieve(true, folder.path());
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Failed);
+    EXPECT_EQ(result.errorNumber, EISDIR);
+    EXPECT_TRUE(result.errorMessage.contains(debugFile())) << result.errorMessage.toStdString();
+    EXPECT_EQ(probes, 0);
+}
+
+TEST_F(DebugCatalogue, AFileLargerThanTheCapFails)
+{
+    ASSERT_TRUE(test::writeFile(debugFile(), QByteArray(NetworkCatalogueSource::maxCatalogueSize + 1, 'x')));
+    const RetrievalResult result = source().retrieve(true, folder.path());
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Failed);
+    EXPECT_EQ(result.errorNumber, EFBIG);
+}
+
+TEST_F(DebugCatalogue, AnUnreadableFileFails)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    ASSERT_TRUE(test::writeFile(debugFile(), "<catalogue/>"));
+    ASSERT_TRUE(QFile::setPermissions(debugFile(), QFileDevice::Permissions()));
+    const RetrievalResult result = source().retrieve(true, folder.path());
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Failed);
+    EXPECT_EQ(result.errorNumber, EACCES);
+}
+
+TEST_F(DebugCatalogue, WithoutTheFileTheNetworkServesAsUsual)
+{
+    const RetrievalResult result = source().retrieve(true, folder.path());
+    EXPECT_EQ(result.outcome, RetrievalOutcome::HostUnreachable);
+    EXPECT_EQ(probes, 1);
+}
+
+TEST_F(DebugCatalogue, OutsideDebugModeTheFileIsIgnored)
+{
+    ASSERT_TRUE(test::writeFile(debugFile(), "<catalogue/>"));
+    EXPECT_EQ(source().retrieve(false, folder.path()).outcome, RetrievalOutcome::HostUnreachable);
+    EXPECT_EQ(probes, 1);
+}
