@@ -25,7 +25,7 @@ namespace kestrin {
 
 ProductList::ProductList(PictureStore &pictures, QWidget *parent) : QTreeWidget(parent), m_pictures(pictures)
 {
-    setColumnCount(columnCount);
+    setColumnCount(columns);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setExpandsOnDoubleClick(false);
@@ -56,9 +56,9 @@ ProductList::ProductList(PictureStore &pictures, QWidget *parent) : QTreeWidget(
 void ProductList::setHeadings(const QString &tabSeparated)
 {
     QStringList headings = tabSeparated.split(QLatin1Char('\t'));
-    while (headings.size() < columnCount)
+    while (headings.size() < columns)
         headings << QString();
-    setHeaderLabels(headings.mid(0, columnCount));
+    setHeaderLabels(headings.mid(0, columns));
 }
 
 int ProductList::selectedRow() const
@@ -84,7 +84,7 @@ void ProductList::removeAllRows()
 
 void ProductList::addRow(const QStringList &texts, const ProductRef &tag)
 {
-    auto *item = new QTreeWidgetItem(texts.mid(0, columnCount));
+    auto *item = new QTreeWidgetItem(texts.mid(0, columns));
     item->setData(0, tagRole, QVariant::fromValue(tag));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     addTopLevelItem(item);
@@ -112,6 +112,12 @@ int ProductList::rowHeight() const
 {
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameVMargin, nullptr, this) + 1;
     return std::max(fontMetrics().height() + 2 * margin, 18);
+}
+
+bool ProductList::isBoldCell(int row, int column) const
+{
+    return row >= 0 && row < rowCount() && column == statusColumn &&
+           statusCellKind(cellText(row, column)) == StatusCellKind::Update;
 }
 
 StatusCellGeometry ProductList::statusGeometry() const
@@ -169,7 +175,7 @@ bool ProductList::viewportEvent(QEvent *event)
 void ProductList::applyColumnWidths()
 {
     const QList<int> widths = columnWidthsFor(viewport()->width());
-    for (int column = 0; column < columnCount; ++column)
+    for (int column = 0; column < columns; ++column)
         header()->resizeSection(column, widths.at(column));
 }
 
@@ -193,7 +199,7 @@ void ProductListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     guarded("frmMain.lstMain.PaintCellBackground", [&] {
         GlobalMod::PaintListboxCellColour(painter, option.rect, row, option.state.testFlag(QStyle::State_Selected));
         if (statusCell)
-            cell.font.setBold(statusCellKind(m_list.cellText(row, column)) == StatusCellKind::Update);
+            cell.font.setBold(m_list.isBoldCell(row, column));
     });
     painter->restore();
 

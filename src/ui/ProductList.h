@@ -25,8 +25,8 @@ class PictureStore;
 class ProductList : public QTreeWidget {
     Q_OBJECT
 public:
-    static constexpr int columnCount = 4;
-    static constexpr int statusColumn = columnCount - 1;
+    static constexpr int columns = 4;
+    static constexpr int statusColumn = columns - 1;
     // The role under which column 0 holds the row's ProductRef.
     static constexpr int tagRole = Qt::UserRole;
 
@@ -53,6 +53,8 @@ public:
     QRect cellRect(int row, int column) const;
     // The height of every row, and of the stripes painted below the last one.
     int rowHeight() const;
+    // Whether the cell's text is drawn bold: only a status cell of kind update.
+    bool isBoldCell(int row, int column) const;
     // The status cell's icon positions for the current column width. Throws kestrin::Error when a
     // picture it measures cannot be loaded.
     StatusCellGeometry statusGeometry() const;

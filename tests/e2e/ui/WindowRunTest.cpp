@@ -1,0 +1,101 @@
+// The real program on a debug catalogue, started as a user would start it, on the offscreen
+// platform. Only runs that end by themselves can be checked this way: a silent check with nothing
+// to show, and the Linux ends of a run whose first evaluation got no readable catalogue.
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using kestrin::test::writeFile;
+
+namespace {
+
+class WindowRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        app = root.filePath(QStringLiteral("app"));
+        tmp = root.filePath(QStringLiteral("tmp"));
+        const QString runtime = root.filePath(QStringLiteral("runtime"));
+        ASSERT_TRUE(QDir().mkpath(app) && QDir().mkpath(tmp) && QDir().mkpath(runtime));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QString buildDir = qEnvironmentVariable("KESTRIN_BUILD_DIR");
+        const QString built = buildDir.isEmpty() ? QStringLiteral(KESTRIN_EXECUTABLE) : buildDir + QStringLiteral("/kestrin");
+        ASSERT_TRUE(QFile::copy(built, app + QStringLiteral("/kestrin"))) << built.toStdString();
+        // Somebody else's file in the shared temporary folder, which must outlive every run.
+        ASSERT_TRUE(writeFile(tmp + QStringLiteral("/someone-elses.txt"), "keep"));
+
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("TMPDIR"), tmp);
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    }
+
+    // Runs the copy with `arguments`; the exit status, or -1 when it did not end by itself.
+    int run(const QStringList &arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(root.path());
+        process.start(app + QStringLiteral("/kestrin"), arguments);
+        if (!process.waitForStarted(10000))
+            return -2;
+        if (!process.waitForFinished(30000)) {
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
+        errors = QString::fromUtf8(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
+    }
+
+    // Only the other user's file is left: the run's own folder is gone again.
+    QStringList leftInTmp() const
+    {
+        return QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir root;
+    QString app, tmp;
+    QProcessEnvironment environment;
+    QString errors;
+};
+
+} // namespace
+
+TEST_F(WindowRun, ASilentCheckWithNothingToUpdateEndsByItself)
+{
+    const QString bundle = kestrin::test::makeBundle(root.filePath(QStringLiteral("Applications/Lumora.app")),
+                                                     {.version = QStringLiteral("3.2.0")});
+    const QByteArray catalogue = "<catalogue><product name=\"Lumora\"><path>" + bundle.toUtf8() +
+                                 "</path><newVersion>3.2.0</newVersion></product></catalogue>";
+    ASSERT_TRUE(writeFile(app + QStringLiteral("/KestrinDEBUG.xml"), catalogue));
+    EXPECT_EQ(run({QStringLiteral("-silent")}), 0) << errors.toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
+
+    // No rows at all, the same.
+    ASSERT_TRUE(writeFile(app + QStringLiteral("/KestrinDEBUG.xml"), "<catalogue/>"));
+    EXPECT_EQ(run({QStringLiteral("-SILENT")}), 0) << errors.toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
+}
+
+TEST_F(WindowRun, OnLinuxARunWithoutACatalogueEndsWithItsOwnStatus)
+{
+    // A folder of the debug file's name switches debug mode on but gives no catalogue.
+    ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("/KestrinDEBUG.xml")));
+    EXPECT_EQ(run({}), 2);
+    EXPECT_TRUE(errors.contains(QStringLiteral("frmMain.DownloadXML Error ("))) << errors.toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
+
+    ASSERT_TRUE(QDir(app + QStringLiteral("/KestrinDEBUG.xml")).removeRecursively());
+    ASSERT_TRUE(writeFile(app + QStringLiteral("/KestrinDEBUG.xml"), "<catalogue><product"));
+    EXPECT_EQ(run({}), 3);
+    EXPECT_TRUE(errors.contains(QStringLiteral("frmMain.LoadXMLData Error ("))) << errors.toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
+}

@@ -1,0 +1,226 @@
+#include "PictureCanvas.h"
+#include "TestSupport.h"
+#include "Texts.h"
+#include "Versions.h"
+#include "WindowHarness.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using kestrin::RetrievalOutcome;
+using kestrin::test::Entry;
+using kestrin::test::WindowHarness;
+
+namespace {
+
+Entry product(WindowHarness &harness, const QString &name, const QString &installed, const QString &offered)
+{
+    Entry entry;
+    entry.name = name;
+    entry.path = QStringLiteral("/Applications/%1.app").arg(name);
+    entry.newVersion = offered;
+    harness.install(entry.path, installed);
+    return entry;
+}
+
+} // namespace
+
+// What follows an evaluation, by update offered (U), silent mode (S) and whether an evaluation had
+// run to its end before (L), for an administrator and for anybody else.
+TEST(MainWindowEvaluation, TheDecisionIsCarriedOutInItsOrder)
+{
+    enum Message { None, AdminWarning, NoUpdates };
+    const struct {
+        bool update, silent, loaded, administrator;
+        bool adminChecked, shown, closed;
+        Message message;
+    } cases[] = {
+        {true, true, false, true, true, true, false, None},
+        {true, true, true, true, true, true, false, None},
+        {true, true, false, false, true, false, true, None},
+        {true, false, false, true, true, true, false, None},
+        {true, false, false, false, true, true, false, AdminWarning},
+        {true, false, true, false, false, false, false, None},
+        {false, true, false, true, false, false, true, None},
+        {false, true, true, false, false, false, true, None},
+        {false, false, false, false, false, true, false, NoUpdates},
+        {false, false, true, true, false, false, false, NoUpdates},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << "U=" << c.update << " S=" << c.silent << " L=" << c.loaded
+                                          << " admin=" << c.administrator);
+        WindowHarness harness;
+        harness.catalogue.obtain(kestrin::test::catalogueXml(
+            {product(harness, QStringLiteral("Lumora"), QStringLiteral("1.0.0"),
+                     c.update ? QStringLiteral("2.0.0") : QStringLiteral("1.0.0"))}));
+        harness.modes.isSilent = c.silent;
+        harness.administrator = c.administrator;
+        frmMain &window = harness.make();
+        window.xmlLoaded = c.loaded;
+
+        window.LoadXMLData(0);
+        harness.settle();
+
+        EXPECT_EQ(harness.adminChecks, c.adminChecked ? 1 : 0);
+        EXPECT_EQ(harness.destroyed, c.closed);
+        if (!c.closed) {
+            EXPECT_EQ(harness.window->isVisible(), c.shown);
+            EXPECT_TRUE(window.xmlLoaded);
+        }
+        if (c.adminChecked && !c.silent) {
+            EXPECT_TRUE(harness.windowVisibleAtAdminCheck); // shown before the question
+        }
+        switch (c.message) {
+        case None:
+            EXPECT_TRUE(harness.messages.shown.isEmpty());
+            break;
+        case AdminWarning:
+            ASSERT_EQ(harness.messages.shown.size(), 1);
+            EXPECT_EQ(harness.messages.shown[0].message, QStringLiteral("Warning"));
+            EXPECT_EQ(harness.messages.shown[0].explanation, AppTexts::strSysAdmin());
+            EXPECT_EQ(harness.messages.shown[0].caption, QStringLiteral("I understand"));
+            EXPECT_TRUE(harness.messages.shown[0].windowVisible);
+            break;
+        case NoUpdates:
+            ASSERT_EQ(harness.messages.shown.size(), 1);
+            EXPECT_EQ(harness.messages.shown[0].message,
+                      QStringLiteral("You have no apps installed that can be updated."));
+            EXPECT_EQ(harness.messages.shown[0].explanation, QString());
+            EXPECT_EQ(harness.messages.shown[0].caption, QStringLiteral("OK"));
+            EXPECT_EQ(harness.messages.shown[0].windowVisible, c.shown);
+            break;
+        }
+        EXPECT_TRUE(harness.exitStatuses.isEmpty());
+    }
+}
+
+TEST(MainWindowEvaluation, RowsAreSortedTheRowSelectedAndTheCatalogueFetchedOnce)
+{
+    WindowHarness harness;
+    harness.catalogue.obtain(kestrin::test::catalogueXml({
+        product(harness, QStringLiteral("Cobalt"), QStringLiteral("1.0.0"), QStringLiteral("1.0.0")),
+        product(harness, QStringLiteral("alder"), QStringLiteral("1.0.0"), QStringLiteral("2.0.0")),
+        product(harness, QStringLiteral("Birch"), QStringLiteral("1.0.0"), QStringLiteral("1.0.0")),
+    }));
+    frmMain &window = harness.make();
+    window.LoadXMLData(0);
+    ASSERT_EQ(window.lstMain->rowCount(), 3);
+    EXPECT_EQ(window.lstMain->cellText(0, 0), QStringLiteral("alder"));
+    EXPECT_EQ(window.lstMain->cellText(1, 0), QStringLiteral("Birch"));
+    EXPECT_EQ(window.lstMain->cellText(2, 0), QStringLiteral("Cobalt"));
+    EXPECT_EQ(window.lstMain->selectedRow(), 0);
+    EXPECT_TRUE(window.btnUpdate->isEnabled());
+
+    // After an installation: the kept text, the new installed version, the row asked for.
+    harness.install(QStringLiteral("/Applications/alder.app"), QStringLiteral("2.0.0"));
+    window.LoadXMLData(2);
+    EXPECT_EQ(harness.catalogue.calls, 1);
+    EXPECT_EQ(window.lstMain->cellText(0, 3), QStringLiteral("Up-to-date"));
+    EXPECT_EQ(window.lstMain->selectedRow(), 2);
+    EXPECT_FALSE(window.btnUpdate->isEnabled());
+
+    for (int row : {3, 99, -1}) {
+        window.LoadXMLData(row);
+        EXPECT_EQ(window.lstMain->selectedRow(), -1) << row;
+        EXPECT_FALSE(window.btnUpdate->isEnabled());
+    }
+}
+
+TEST(MainWindowEvaluation, PartnerBrandingWhenOnlyThePartnersProductIsListed)
+{
+    const struct {
+        QStringList names;
+        bool partner;
+    } cases[] = {
+        {{QStringLiteral("Skarvo")}, true},
+        {{QStringLiteral("Skarvo Pro"), QStringLiteral("Lumora Scanning")}, true},
+        {{QStringLiteral("Skarvo"), QStringLiteral("Lumora")}, false},
+        {{QStringLiteral("Skarvo"), QStringLiteral("lumora photo")}, false},
+        {{QStringLiteral("Lumora")}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.names.join(QStringLiteral(", ")).toStdString());
+        WindowHarness harness;
+        QList<Entry> entries;
+        for (const QString &name : c.names)
+            entries << product(harness, name, QStringLiteral("1.0.0"), QStringLiteral("1.0.0"));
+        harness.catalogue.obtain(kestrin::test::catalogueXml(entries));
+        frmMain &window = harness.make();
+        window.LoadXMLData(0);
+        EXPECT_EQ(window.windowTitle(), c.partner ? QStringLiteral("App Updater") : QStringLiteral("Kestrin"));
+        EXPECT_EQ(window.cnvLogo->backdrop(), c.partner ? QStringLiteral("feldris_logo") : QStringLiteral("logo"));
+    }
+}
+
+TEST(MainWindowEvaluation, ACatalogueThatCannotBeReadKeepsTheRowsSoFarUnsortedAndStops)
+{
+    WindowHarness harness;
+    Entry broken = product(harness, QStringLiteral("Broken"), QStringLiteral("1.0.0"), QStringLiteral("2.0.0"));
+    QByteArray xml = kestrin::test::catalogueXml(
+        {product(harness, QStringLiteral("Zulu"), QStringLiteral("1.0.0"), QStringLiteral("2.0.0")),
+         product(harness, QStringLiteral("Alpha"), QStringLiteral("1.0.0"), QStringLiteral("2.0.0")), broken});
+    xml.replace("<newVersion>2.0.0</newVersion><minVersion>1.0.0</minVersion><url isFree=\"yes\">"
+                "https://downloads.example.test/app.pkg</url></product>\n</catalogue>",
+                "<newVersion></newVersion></product>\n</catalogue>");
+    harness.catalogue.obtain(xml);
+    kestrin::test::LogCapture log;
+    frmMain &window = harness.make();
+
+    window.LoadXMLData(0);
+    ASSERT_EQ(window.lstMain->rowCount(), 2);
+    EXPECT_EQ(window.lstMain->cellText(0, 0), QStringLiteral("Zulu"));
+    EXPECT_EQ(window.lstMain->cellText(1, 0), QStringLiteral("Alpha"));
+    EXPECT_EQ(window.lstMain->selectedRow(), -1);
+    ASSERT_EQ(log.matching(QStringLiteral("frmMain.LoadXMLData Error (")).size(), 1);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.xmlLoaded);
+    EXPECT_TRUE(harness.messages.shown.isEmpty());
+    EXPECT_EQ(harness.adminChecks, 0);
+}
+
+TEST(MainWindowEvaluation, DownloadXMLShowsTheOfflineMessageAndLogsOtherFailures)
+{
+    WindowHarness harness;
+    kestrin::test::LogCapture log;
+    frmMain &window = harness.make();
+
+    harness.catalogue.result = {RetrievalOutcome::HostUnreachable, {}, 0, {}};
+    window.LoadXMLData(0);
+    ASSERT_EQ(harness.messages.shown.size(), 1);
+    EXPECT_EQ(harness.messages.shown[0].message, QStringLiteral("Error"));
+    EXPECT_EQ(harness.messages.shown[0].explanation, AppTexts::strNoInternet());
+    EXPECT_EQ(harness.messages.shown[0].caption, QStringLiteral("OK"));
+    EXPECT_TRUE(log.lines().isEmpty());
+
+    harness.catalogue.result = {RetrievalOutcome::Failed, {}, 5, QStringLiteral("Operation timed out")};
+    window.LoadXMLData(0);
+    EXPECT_EQ(log.matching(QStringLiteral("frmMain.DownloadXML Error (5): Operation timed out")).size(), 1);
+    EXPECT_EQ(harness.messages.shown.size(), 1);
+
+    // Neither left anything behind: no text, no rows, nothing shown or decided.
+    EXPECT_TRUE(window.xmlData.isEmpty());
+    EXPECT_EQ(window.lstMain->rowCount(), 0);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.xmlLoaded);
+    EXPECT_EQ(harness.catalogue.calls, 2);
+
+    // An empty text is obtained but cannot be read, so the next evaluation asks again.
+    harness.modes.isDebugMode = true;
+    GlobalMod::appFolder = QStringLiteral("/some/folder");
+    harness.catalogue.obtain({});
+    window.LoadXMLData(0);
+    EXPECT_TRUE(harness.catalogue.lastDebugMode);
+    EXPECT_EQ(harness.catalogue.lastAppFolder, QStringLiteral("/some/folder"));
+    EXPECT_EQ(log.matching(QStringLiteral("frmMain.LoadXMLData Error (")).size(), 1);
+    window.LoadXMLData(0);
+    EXPECT_EQ(harness.catalogue.calls, 4);
+    GlobalMod::appFolder.clear();
+}
+
+TEST(MainWindowEvaluation, TheOSVersionFallsBackWhereThereIsNoMacOS)
+{
+    WindowHarness harness;
+    frmMain &window = harness.make();
+    EXPECT_DOUBLE_EQ(window.GetOSVersion(), kestrin::osVersionNumberOrFallback(kestrin::runningMacOSVersion()));
+}

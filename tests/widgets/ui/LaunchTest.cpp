@@ -1,0 +1,275 @@
+#include "ErrorReport.h"
+#include "PictureCanvas.h"
+#include "TempFolder.h"
+#include "TestSupport.h"
+#include "WindowHarness.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPalette>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using kestrin::RetrievalOutcome;
+using kestrin::test::WindowHarness;
+using kestrin::test::writeFile;
+
+namespace {
+
+// A private temporary-files folder (TMPDIR), an application folder and a support folder, all
+// inside one test folder; the real temporary folder is never touched.
+class LaunchTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        tmp = root.filePath(QStringLiteral("tmp"));
+        app = root.filePath(QStringLiteral("app"));
+        support = root.filePath(QStringLiteral("support"));
+        ASSERT_TRUE(QDir().mkpath(tmp) && QDir().mkpath(app) && QDir().mkpath(support));
+        savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(tmp));
+        GlobalMod::appFolder = app;
+        GlobalMod::appID = QStringLiteral("com.orvala.kestrin.test");
+        folder = tmp + QStringLiteral("/com.orvala.kestrin.test");
+        harness.supportFolder = support;
+        harness.catalogue.obtain(kestrin::test::catalogueXml({}));
+    }
+    void TearDown() override
+    {
+        qputenv("TMPDIR", savedTmp);
+        GlobalMod::appFolder.clear();
+        GlobalMod::appID.clear();
+    }
+
+    void putDebugCatalogue() { ASSERT_TRUE(writeFile(app + QStringLiteral("/KestrinDEBUG.xml"), "<c/>")); }
+
+    // Creates the window and lets the launch sequence run to the armed evaluation timer (or to
+    // the end of the launch when it does not get that far).
+    frmMain &launch()
+    {
+        frmMain &window = harness.make(true);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return harness.destroyed || !harness.window->tmrLaunch->isActive(); }, 3000));
+        QCoreApplication::processEvents();
+        harness.settle();
+        return window;
+    }
+    bool evaluationArmed() const { return harness.window && harness.window->tmrLoadXML->isActive(); }
+    void waitForEvaluation()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return harness.destroyed || !harness.window->tmrLoadXML->isActive(); }, 3000));
+        QCoreApplication::processEvents();
+        harness.settle();
+    }
+
+    QTemporaryDir root;
+    QString tmp, app, support, folder;
+    QByteArray savedTmp;
+    WindowHarness harness;
+};
+
+} // namespace
+
+TEST_F(LaunchTest, WithTheDebugFileTheTitleSaysDebugAndTheEvaluationFollows)
+{
+    putDebugCatalogue();
+    frmMain &window = launch();
+    EXPECT_TRUE(harness.modes.isDebugMode);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrin: DEBUG"));
+    EXPECT_EQ(window.lblVersion->text(), QStringLiteral("12.0.0"));
+    EXPECT_EQ(window.cnvLogo->backdrop(), QStringLiteral("logo"));
+    EXPECT_EQ(window.tempDir, folder);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(evaluationArmed());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(harness.launcher.applications.isEmpty()); // no self-location check
+
+    waitForEvaluation();
+    EXPECT_EQ(harness.catalogue.calls, 1);
+    EXPECT_TRUE(harness.catalogue.lastDebugMode);
+    EXPECT_TRUE(window.isVisible()); // nothing to update: shown with the message
+    EXPECT_EQ(harness.messages.shown.size(), 1);
+}
+
+TEST_F(LaunchTest, AFolderOfTheDebugFilesNameCountsToo)
+{
+    ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("/KestrinDEBUG.xml")));
+    frmMain &window = launch();
+    EXPECT_TRUE(harness.modes.isDebugMode);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrin: DEBUG"));
+}
+
+TEST_F(LaunchTest, WithoutTheDebugFileTheSelfLocationCheckDecides)
+{
+    frmMain &window = launch();
+    EXPECT_FALSE(harness.modes.isDebugMode);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrin"));
+    EXPECT_EQ(window.lblVersion->text(), QStringLiteral("12.0.0"));
+    EXPECT_TRUE(harness.launcher.applications.isEmpty());
+    EXPECT_TRUE(evaluationArmed());
+    waitForEvaluation();
+    EXPECT_FALSE(harness.catalogue.lastDebugMode);
+}
+
+TEST_F(LaunchTest, AnInstalledCopyElsewhereTakesOverAndThisRunEnds)
+{
+    const QString installed = kestrin::test::makeBundle(support + QStringLiteral("/Orvala Software/Kestrin.app"));
+    launch();
+    ASSERT_EQ(harness.launcher.applications.size(), 1);
+    EXPECT_EQ(QFileInfo(harness.launcher.applications[0]).canonicalFilePath(), QFileInfo(installed).canonicalFilePath());
+    EXPECT_TRUE(harness.destroyed);
+    EXPECT_FALSE(QFileInfo::exists(folder)); // removed when the window closed
+    EXPECT_TRUE(harness.exitStatuses.isEmpty());
+    EXPECT_EQ(harness.catalogue.calls, 0);
+}
+
+TEST_F(LaunchTest, ALeftoverFolderIsEmptiedWithoutFollowingLinksAndClosingRemovesIt)
+{
+    putDebugCatalogue();
+    const QString outside = root.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(writeFile(outside + QStringLiteral("/keep.txt"), "keep"));
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/old.pkg"), "old download"));
+    ASSERT_TRUE(QFile::link(outside, folder + QStringLiteral("/link")));
+
+    frmMain &window = launch();
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/keep.txt")));
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/download.pkg"), "package"));
+    window.close();
+    harness.settle();
+    EXPECT_TRUE(harness.destroyed);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFileInfo(tmp).isDir());
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/keep.txt")));
+}
+
+TEST_F(LaunchTest, AFolderThatIsALinkIsReplacedAndItsTargetLeftAlone)
+{
+    putDebugCatalogue();
+    const QString outside = root.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(writeFile(outside + QStringLiteral("/keep.txt"), "keep"));
+    ASSERT_TRUE(QFile::link(outside, folder));
+
+    launch();
+    EXPECT_FALSE(QFileInfo(folder).isSymLink());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/keep.txt")));
+}
+
+TEST_F(LaunchTest, TheSharedTemporaryFolderIsNeverTheOneEmptied)
+{
+    putDebugCatalogue();
+    ASSERT_TRUE(writeFile(tmp + QStringLiteral("/someone-elses.txt"), "keep"));
+    kestrin::test::LogCapture log;
+    GlobalMod::appID = QStringLiteral("..");
+    launch();
+    EXPECT_TRUE(QFile::exists(tmp + QStringLiteral("/someone-elses.txt")));
+    EXPECT_EQ(log.matching(QStringLiteral("frmMain.LaunchMethod Error (")).size(), 1);
+    // The launch failed before the evaluation: on Linux the run ends, with status 1, and the
+    // closing handler has no folder to remove.
+    EXPECT_EQ(harness.exitStatuses, QList<int>{kestrin::ExitStatus::launchFailed});
+    EXPECT_TRUE(harness.destroyed);
+    EXPECT_EQ(log.matching(QStringLiteral("frmMain.Closing Error (")).size(), 1);
+}
+
+TEST_F(LaunchTest, WhereHiddenRunsStayAliveAFailedLaunchLeavesTheWindowHidden)
+{
+    putDebugCatalogue();
+    harness.hiddenRunStaysAlive = true;
+    GlobalMod::appID.clear();
+    frmMain &window = launch();
+    EXPECT_FALSE(harness.destroyed);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(evaluationArmed());
+    EXPECT_TRUE(harness.exitStatuses.isEmpty());
+}
+
+TEST_F(LaunchTest, OnLinuxAFirstEvaluationWithoutACatalogueEndsTheRun)
+{
+    const struct {
+        kestrin::RetrievalResult result;
+        int status;
+    } cases[] = {
+        {{RetrievalOutcome::Failed, {}, 21, QStringLiteral("Is a directory")}, kestrin::ExitStatus::catalogueNotObtained},
+        {{RetrievalOutcome::HostUnreachable, {}, 0, {}}, kestrin::ExitStatus::catalogueNotObtained},
+        {{RetrievalOutcome::Obtained, "<catalogue><product", 0, {}}, kestrin::ExitStatus::catalogueNotReadable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.status);
+        for (bool staysAlive : {false, true}) {
+            WindowHarness each;
+            each.supportFolder = support;
+            each.hiddenRunStaysAlive = staysAlive;
+            each.catalogue.result = c.result;
+            frmMain &window = each.make(true);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return each.catalogue.calls > 0; }, 3000));
+            QCoreApplication::processEvents();
+            each.settle();
+            if (staysAlive) {
+                EXPECT_FALSE(each.destroyed);
+                EXPECT_FALSE(window.isVisible());
+                EXPECT_TRUE(each.exitStatuses.isEmpty());
+            } else {
+                EXPECT_EQ(each.exitStatuses, QList<int>{c.status});
+                EXPECT_TRUE(each.destroyed);
+                EXPECT_FALSE(QFileInfo::exists(folder));
+            }
+        }
+    }
+}
+
+TEST_F(LaunchTest, TheLogoFollowsTheAppearanceAtLaunch)
+{
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+    frmMain &window = launch();
+    EXPECT_EQ(window.cnvLogo->backdrop(), QStringLiteral("logo_dm"));
+    QApplication::setPalette(light);
+}
+
+TEST_F(LaunchTest, ClosingBeforeTheFolderWasFormedReportsIt)
+{
+    kestrin::test::LogCapture log;
+    frmMain &window = harness.make();
+    window.close();
+    harness.settle();
+    EXPECT_EQ(log.matching(QStringLiteral("frmMain.Closing Error (")).size(), 1);
+}
+
+TEST(TempFolder, OnlyAFolderOfItsOwnInsideTheTemporaryFolder)
+{
+    QTemporaryDir root;
+    const QString tmp = root.path();
+    EXPECT_EQ(kestrin::temporaryFolderPath(tmp, QStringLiteral("com.orvala.kestrin")),
+              QDir::cleanPath(tmp + QStringLiteral("/com.orvala.kestrin")));
+    for (const QString &id : {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("a/b"),
+                              QStringLiteral("../x"), QStringLiteral("a") + QChar(0)})
+        EXPECT_THROW(kestrin::temporaryFolderPath(tmp, id), kestrin::Error) << id.toStdString();
+    EXPECT_THROW(kestrin::temporaryFolderPath(QString(), QStringLiteral("x")), kestrin::Error);
+
+    // A link of that name that leads back to the temporary folder itself.
+    ASSERT_TRUE(QFile::link(tmp, tmp + QStringLiteral("/loop")));
+    EXPECT_THROW(kestrin::temporaryFolderPath(tmp, QStringLiteral("loop")), kestrin::Error);
+}
+
+TEST(TempFolder, RecreatingFailsWhenSomethingElseStaysInItsPlace)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("f"));
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/x"), "x"));
+    // A removal that leaves it standing.
+    EXPECT_THROW(kestrin::recreateFolder(folder, [](const QString &) {}), kestrin::Error);
+    // A removal that works.
+    kestrin::recreateFolder(folder, [](const QString &path) { QDir(path).removeRecursively(); });
+    EXPECT_TRUE(QDir(folder).isEmpty());
+}

@@ -1,0 +1,181 @@
+#include "PictureCanvas.h"
+#include "TestSupport.h"
+#include "Texts.h"
+#include "WindowHarness.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using kestrin::test::WindowHarness;
+
+namespace {
+
+// The next widget that Tab moves to from `from`: the focus chain without the widgets that take no
+// tab focus and without `from`'s own parts.
+QWidget *nextTabStop(QWidget *from)
+{
+    for (QWidget *next = from->nextInFocusChain(); next && next != from; next = next->nextInFocusChain())
+        if ((next->focusPolicy() & Qt::TabFocus) && !from->isAncestorOf(next))
+            return next;
+    return nullptr;
+}
+
+void showAt(frmMain &window, QSize size)
+{
+    window.resize(size);
+    window.show();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(MainWindow, IsCreatedHiddenWithItsDesignedSettings)
+{
+    WindowHarness harness;
+    frmMain &window = harness.make(true);
+    EXPECT_EQ(window.objectName(), QStringLiteral("frmMain"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrin"));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.size(), QSize(816, 273));
+    EXPECT_EQ(window.minimumSize(), QSize(700, 273));
+    EXPECT_EQ(window.maximumSize(), QSize(1500, 1500));
+    EXPECT_TRUE(window.testAttribute(Qt::WA_DeleteOnClose));
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowFullscreenButtonHint));
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((window.geometry().center() - available.center()).manhattanLength(), 2);
+
+    // The opening handler armed the launch timer; the evaluation timer waits for the launch.
+    EXPECT_TRUE(window.tmrLaunch->isActive());
+    EXPECT_FALSE(window.tmrLoadXML->isActive());
+    for (const QTimer *timer : {window.tmrLaunch, window.tmrLoadXML}) {
+        EXPECT_TRUE(timer->isSingleShot());
+        EXPECT_EQ(timer->interval(), 200);
+    }
+    EXPECT_EQ(window.tmrLaunch->objectName(), QStringLiteral("tmrLaunch"));
+    EXPECT_EQ(window.tmrLoadXML->objectName(), QStringLiteral("tmrLoadXML"));
+    window.tmrLaunch->stop();
+}
+
+TEST(MainWindow, ControlsStartWithTheirDesignedContent)
+{
+    WindowHarness harness;
+    frmMain &window = harness.make();
+
+    EXPECT_EQ(window.lblTitle->text(), AppTexts::strAvailableOrvalaUpdates());
+    EXPECT_EQ(window.lblTitle->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(window.lblVersion->text(), QStringLiteral("11.0.0"));
+    EXPECT_EQ(window.lblVersion->palette().color(QPalette::WindowText), QColor(0x99, 0x99, 0x99));
+    EXPECT_EQ(window.lblVersion->font().pointSize(), 11);
+    EXPECT_EQ(window.btnUpdate->text(), AppTexts::strUpdate());
+    EXPECT_TRUE(window.btnUpdate->isDefault());
+    EXPECT_FALSE(window.btnUpdate->isEnabled());
+    EXPECT_EQ(window.cnvLogo->backdrop(), QStringLiteral("logo"));
+
+    // The heading row, and no data rows before the catalogue has been evaluated.
+    const QTreeWidgetItem *headings = window.lstMain->headerItem();
+    ASSERT_EQ(window.lstMain->columnCount(), 4);
+    EXPECT_EQ(headings->text(0), QStringLiteral("Name"));
+    EXPECT_EQ(headings->text(1), QStringLiteral("Installed version"));
+    EXPECT_EQ(headings->text(2), QStringLiteral("Available version"));
+    EXPECT_EQ(headings->text(3), QStringLiteral("Status"));
+    EXPECT_FALSE(window.lstMain->header()->isHidden());
+    EXPECT_EQ(window.lstMain->rowCount(), 0);
+    EXPECT_EQ(window.lstMain->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_FALSE(window.lstMain->isSortingEnabled());
+    EXPECT_FALSE(window.lstMain->header()->sectionsClickable());
+    EXPECT_EQ(window.lstMain->header()->sectionResizeMode(0), QHeaderView::Fixed);
+    EXPECT_EQ(window.lstMain->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // The menu bar has nothing of its own, and without a platform menu bar it takes no room.
+    ASSERT_NE(window.KestrinMenu, nullptr);
+    EXPECT_EQ(window.KestrinMenu->objectName(), QStringLiteral("KestrinMenu"));
+    EXPECT_TRUE(window.KestrinMenu->actions().isEmpty());
+    if (!window.KestrinMenu->isNativeMenuBar()) {
+        EXPECT_TRUE(window.KestrinMenu->isHidden());
+    }
+}
+
+TEST(MainWindow, EveryControlCarriesItsNameAndTheTabOrderIsListThenButton)
+{
+    WindowHarness harness;
+    frmMain &window = harness.make();
+    const QList<QPair<QWidget *, QString>> controls = {
+        {window.lblTitle, QStringLiteral("lblTitle")},     {window.lstMain, QStringLiteral("lstMain")},
+        {window.btnUpdate, QStringLiteral("btnUpdate")},   {window.lblVersion, QStringLiteral("lblVersion")},
+        {window.cnvLogo, QStringLiteral("cnvLogo")},
+    };
+    for (const auto &[control, name] : controls) {
+        EXPECT_EQ(control->objectName(), name);
+        EXPECT_EQ(control->accessibleName(), name);
+        EXPECT_EQ(window.findChild<QWidget *>(name), control);
+    }
+    EXPECT_FALSE(window.cnvLogo->accessibleDescription().isEmpty());
+
+    EXPECT_EQ(nextTabStop(window.lstMain), window.btnUpdate);
+    EXPECT_EQ(nextTabStop(window.btnUpdate), window.lstMain);
+    for (QWidget *passive : {static_cast<QWidget *>(window.lblTitle), static_cast<QWidget *>(window.lblVersion),
+                             static_cast<QWidget *>(window.cnvLogo)})
+        EXPECT_EQ(passive->focusPolicy(), Qt::NoFocus) << passive->objectName().toStdString();
+}
+
+TEST(MainWindow, ControlsSitAtTheirDesignRectanglesAtTheDesignSize)
+{
+    WindowHarness harness;
+    frmMain &window = harness.make();
+    showAt(window, {816, 273});
+    EXPECT_EQ(window.lblTitle->geometry(), QRect(20, 10, 712, 34));
+    EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 776, 163));
+    EXPECT_EQ(window.btnUpdate->geometry(), QRect(656, 233, 140, 20));
+    EXPECT_EQ(window.lblVersion->geometry(), QRect(20, 237, 78, 16));
+    EXPECT_EQ(window.cnvLogo->geometry(), QRect(737, 11, 59, 32));
+}
+
+TEST(MainWindow, AtTheMinimumSizeTheAnchorsHoldAndTheColumnsKeepTheirShares)
+{
+    WindowHarness harness;
+    frmMain &window = harness.make();
+    showAt(window, {700, 273});
+    ASSERT_EQ(window.size(), QSize(700, 273));
+
+    const QRect button = window.btnUpdate->geometry();
+    EXPECT_EQ(window.width() - (button.x() + button.width()), 20);
+    EXPECT_EQ(window.height() - (button.y() + button.height()), 20);
+    EXPECT_EQ(button.size(), QSize(140, 20));
+    EXPECT_EQ(window.lblVersion->geometry(), QRect(20, 237, 78, 16)); // bottom-left
+    const QRect logo = window.cnvLogo->geometry();
+    EXPECT_EQ(logo.topLeft(), QPoint(700 - 20 - 59, 11)); // top-right
+    EXPECT_EQ(logo.size(), QSize(59, 32));
+    EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 660, 163));
+    EXPECT_EQ(window.lblTitle->geometry(), QRect(20, 10, 596, 34));
+
+    const int listWidth = window.lstMain->viewport()->width();
+    const QHeaderView *header = window.lstMain->header();
+    int total = 0;
+    for (int column = 0; column < 4; ++column) {
+        const double share = double(header->sectionSize(column)) / listWidth;
+        EXPECT_NEAR(share, column == 3 ? 0.4 : 0.2, 0.005) << column;
+        total += header->sectionSize(column);
+    }
+    EXPECT_EQ(total, listWidth);
+
+    // Lower than 273 it does not go; wider, the list and the anchored controls follow.
+    window.resize(700, 100);
+    EXPECT_EQ(window.height(), 273);
+    showAt(window, {1000, 400});
+    EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 960, 290));
+    EXPECT_EQ(window.btnUpdate->geometry(), QRect(840, 360, 140, 20));
+    EXPECT_EQ(window.lblVersion->geometry(), QRect(20, 364, 78, 16));
+    EXPECT_EQ(window.cnvLogo->geometry(), QRect(921, 11, 59, 32));
+    EXPECT_NEAR(double(header->sectionSize(3)) / window.lstMain->viewport()->width(), 0.4, 0.005);
+}

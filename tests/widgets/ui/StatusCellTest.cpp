@@ -1,0 +1,120 @@
+#include "Pictures.h"
+#include "StatusCell.h"
+#include "TestSupport.h"
+#include "Texts.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using kestrin::StatusCellKind;
+
+TEST(StatusCell, KindComesFromTheCellTextIgnoringLetterCase)
+{
+    const struct {
+        QString text;
+        StatusCellKind kind;
+    } cases[] = {
+        {QStringLiteral("Up-to-date"), StatusCellKind::UpToDate},
+        {QStringLiteral("UP-TO-DATE"), StatusCellKind::UpToDate},
+        {QStringLiteral("Update available"), StatusCellKind::Update},
+        {QStringLiteral("update AVAILABLE"), StatusCellKind::Update},
+        {QStringLiteral("Update available to buy"), StatusCellKind::Update},
+        {QStringLiteral("Update requires macOS 10.13 or later"), StatusCellKind::Other},
+        {QStringLiteral("Update available "), StatusCellKind::Other},
+        {QString(), StatusCellKind::Other},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kestrin::statusCellKind(c.text), c.kind) << c.text.toStdString();
+}
+
+TEST(StatusCell, IconsAndClickAreasSitAtTheDesignedOffsets)
+{
+    // C = 300, I = 16, D = 20.
+    const kestrin::StatusCellGeometry geometry = kestrin::statusCellGeometry(300, 16, 20);
+    EXPECT_EQ(geometry.statusIconX, 300 - 16 - 20 - 16);
+    EXPECT_EQ(geometry.infoIconX, 300 - 16 - 8);
+
+    const struct {
+        int x;
+        bool statusIcon;
+        bool releaseNotes;
+    } clicks[] = {
+        {0, false, false},     {248, false, false}, // exactly C - I - D - 16: neither
+        {249, true, false},    {260, true, false},   {275, true, false},
+        {276, false, false},                         // exactly C - I - 8: neither
+        {277, false, true},    {299, false, true},
+    };
+    for (const auto &c : clicks) {
+        EXPECT_EQ(geometry.inStatusIconArea(c.x), c.statusIcon) << c.x;
+        EXPECT_EQ(geometry.inReleaseNotesArea(c.x), c.releaseNotes) << c.x;
+    }
+}
+
+TEST(StatusCell, ColumnsShareTheWidthTwentyTwentyTwentyForty)
+{
+    const struct {
+        int width;
+        QList<int> widths;
+    } cases[] = {
+        {776, {155, 155, 155, 311}},
+        {660, {132, 132, 132, 264}},
+        {101, {20, 20, 20, 41}},
+        {0, {0, 0, 0, 0}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(kestrin::columnWidthsFor(c.width), c.widths) << c.width;
+}
+
+TEST(Pictures, TheSevenPicturesAreCompiledInAtTheirDesignedSizes)
+{
+    kestrin::PictureStore pictures;
+    for (const QString &logo : {kestrin::PictureName::logo, kestrin::PictureName::logoDark,
+                                kestrin::PictureName::partnerLogo, kestrin::PictureName::partnerLogoDark})
+        EXPECT_EQ(pictures.naturalSize(logo), QSize(59, 32)) << logo.toStdString();
+    for (const QString &icon : {kestrin::PictureName::download, kestrin::PictureName::ok, kestrin::PictureName::info})
+        EXPECT_EQ(pictures.naturalSize(icon), QSize(16, 16)) << icon.toStdString();
+    EXPECT_TRUE(pictures.naturalSize(QStringLiteral("nothing")).isEmpty());
+    EXPECT_TRUE(pictures.pixmap(QStringLiteral("nothing"), 1.0).isNull());
+}
+
+TEST(Pictures, RenderedForTheDevicePixelRatio)
+{
+    kestrin::PictureStore pictures;
+    const QPixmap normal = pictures.pixmap(kestrin::PictureName::download, 1.0);
+    const QPixmap sharp = pictures.pixmap(kestrin::PictureName::download, 2.0);
+    EXPECT_EQ(normal.size(), QSize(16, 16));
+    EXPECT_EQ(sharp.size(), QSize(32, 32));
+    EXPECT_EQ(sharp.deviceIndependentSize(), QSizeF(16, 16));
+    // The disc's blue at its left, on both.
+    EXPECT_EQ(QColor(normal.toImage().pixel(3, 8)), QColor(0x1f6fd6));
+    EXPECT_EQ(QColor(sharp.toImage().pixel(6, 16)), QColor(0x1f6fd6));
+    // Drawn at another size, a logo fills that size.
+    EXPECT_EQ(pictures.pixmap(kestrin::PictureName::logo, 2.0, QSize(118, 64)).size(), QSize(236, 128));
+}
+
+TEST(Pictures, LoadedOnFirstUseKeptAndRetriedAfterAFailure)
+{
+    QStringList asked;
+    bool available = false;
+    kestrin::PictureStore pictures([&](const QString &name) {
+        asked << name;
+        return available ? kestrin::PictureStore::compiledPicture(QStringLiteral("ok")) : QByteArray();
+    });
+    EXPECT_TRUE(asked.isEmpty());
+
+    EXPECT_TRUE(pictures.naturalSize(QStringLiteral("ok")).isEmpty());
+    EXPECT_TRUE(pictures.pixmap(QStringLiteral("ok"), 1.0).isNull());
+    EXPECT_EQ(asked.size(), 2); // a failure is not remembered
+
+    available = true;
+    EXPECT_EQ(pictures.naturalSize(QStringLiteral("ok")), QSize(16, 16));
+    EXPECT_FALSE(pictures.pixmap(QStringLiteral("ok"), 1.0).isNull());
+    EXPECT_FALSE(pictures.pixmap(QStringLiteral("ok"), 2.0).isNull());
+    EXPECT_EQ(asked.size(), 3); // loaded once, then kept
+
+    // A document that is not SVG counts as a failure too.
+    kestrin::PictureStore broken([](const QString &) { return QByteArray("<not svg"); });
+    EXPECT_TRUE(broken.naturalSize(QStringLiteral("ok")).isEmpty());
+}
