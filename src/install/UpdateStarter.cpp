@@ -10,12 +10,14 @@
 namespace kestrin {
 
 void UpdateStarter::UpdateProgram(const ProductRef &product, ProductRef &selectedProduct, const QString &tempDir,
-                                  QString &downloadedFile) const
+                                  QString &downloadedFile)
 {
     guarded("frmMain.UpdateProgram", [&] {
         if (!product)
             return;
         if (ProgressWindow *open = m_seams.windows.current()) {
+            if (m_downloading)
+                selectedProduct = m_downloading;
             open->BringToFront();
             return;
         }
@@ -41,6 +43,7 @@ void UpdateStarter::UpdateProgram(const ProductRef &product, ProductRef &selecte
             folder.chop(1);
         downloadedFile = folder + QLatin1Char('/') + *name;
 
+        m_downloading = product;
         cAutoUpdate *started = connection.get();
         started->Update(downloadedFile);
         // From here on the progress window holds the connection for as long as it exists.

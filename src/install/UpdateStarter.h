@@ -15,7 +15,8 @@ class ProgressWindows;
 // folder by a new connection while the progress window shows how far it has come.
 //
 // The progress window exists once. While it is open, a further request brings it to the front and
-// changes nothing else: the product being updated stays the one the running download is for.
+// changes nothing else: the product being updated stays (or becomes again) the one the running
+// download is for, since the installation reads it when the package has arrived.
 class UpdateStarter {
 public:
     struct Seams {
@@ -30,10 +31,12 @@ public:
     // Sets `selectedProduct` and, for a download, `downloadedFile` (the package's path inside
     // `tempDir`). Reports under "frmMain.UpdateProgram".
     void UpdateProgram(const ProductRef &product, ProductRef &selectedProduct, const QString &tempDir,
-                       QString &downloadedFile) const;
+                       QString &downloadedFile);
 
 private:
     Seams m_seams;
+    // The product of the last download started.
+    ProductRef m_downloading;
 };
 
 } // namespace kestrin

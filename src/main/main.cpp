@@ -3,11 +3,13 @@
 #include "App.h"
 #include "CommandLine.h"
 #include "Headless.h"
+#include "Installation.h"
 #include "Installations.h"
 #include "Launcher.h"
 #include "MessageDialog.h"
 #include "NetworkCatalogueSource.h"
 #include "ProcessRunner.h"
+#include "ProductList.h"
 #include "frmMain.h"
 
 #include <QPointer>
@@ -40,6 +42,20 @@ int main(int argc, char **argv)
     // status: 1 the launch failed, 2 no catalogue was obtained, 3 the catalogue could not be read.
     int hiddenRunStatus = 0;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [&](int status) { hiddenRunStatus = status; });
+
+    // The download, its progress window and the hand-off to the system installer.
+    kestrin::Installation installation(
+        {.mainWindow = window,
+         .selectedProduct = window->selectedProduct,
+         .tempDir = window->tempDir,
+         .downloadedFile = window->downloadedFile,
+         .modes = app,
+         .refreshList = [&] { window->LoadXMLData(window->lstMain->selectedRow()); },
+         .closeMainWindow = [&] { window->close(); },
+         .installProduct = [&](bool isSelf) { window->InstallProduct(isSelf); }},
+        launcher, runner);
+    window->setUpdateProgram([&](const ProductRef &product) { installation.UpdateProgram(product); });
+    window->setInstallProduct([&](bool isSelf) { installation.InstallProduct(isSelf); });
     app.trackWindow(window);
 
     const int status = app.exec();

@@ -133,6 +133,19 @@ void frmMain::setUpdateProgram(kestrin::UpdateProgramBody body)
     m_updateProgram = std::move(body);
 }
 
+void frmMain::setInstallProduct(kestrin::InstallProductBody body)
+{
+    m_installProduct = std::move(body);
+}
+
+void frmMain::InstallProduct(bool isSelf)
+{
+    guarded("frmMain.InstallProduct", [&] {
+        if (m_installProduct)
+            m_installProduct(isSelf);
+    });
+}
+
 void frmMain::showWindow()
 {
     show();

@@ -35,6 +35,10 @@ struct Decision;
 // frmMain::selectedProduct has been set to `product`.
 using UpdateProgramBody = std::function<void(const ProductRef &product)>;
 
+// The body of frmMain::InstallProduct: the hand-off of the downloaded package (the installation
+// provides it). `isSelf` when the package is the updater's own.
+using InstallProductBody = std::function<void(bool isSelf)>;
+
 // The exit statuses of a run that ends because its hidden main window has nothing to show and
 // nothing would let the user end it (see hiddenRunStaysAlive). 0 is every other end of a run.
 namespace ExitStatus {
@@ -97,6 +101,8 @@ public:
 
     // The body of UpdateProgram. Without one, UpdateProgram only records the product.
     void setUpdateProgram(kestrin::UpdateProgramBody body);
+    // The body of InstallProduct. Without one, InstallProduct does nothing.
+    void setInstallProduct(kestrin::InstallProductBody body);
 
     // The self-location check: False when the installed copy has been started and this run must end.
     bool CheckKestrin();
@@ -111,6 +117,8 @@ public:
     void ShowMessage(const QString &message, const QString &explanation, const QString &buttonCaption);
     // Every way of starting an update ends here.
     void UpdateProgram(const ProductRef &product);
+    // The downloaded package has arrived: validate it and hand it to the system installer.
+    void InstallProduct(bool isSelf);
 
 signals:
     // The run ends with this exit status because the window stayed hidden with nothing to show
@@ -143,6 +151,7 @@ private:
     kestrin::MainWindowServices m_services;
     std::unique_ptr<kestrin::PictureStore> m_pictures;
     kestrin::UpdateProgramBody m_updateProgram;
+    kestrin::InstallProductBody m_installProduct;
     // The row whose update the last press on the list started, or -1: the double click that this
     // press begins must not start it a second time.
     int m_pressStartedUpdate = -1;

@@ -7,6 +7,7 @@
 #include "Appearance.h"
 #include "ErrorReport.h"
 #include "Globals.h"
+#include "HandOff.h"
 #include "PictureCanvas.h"
 #include "Pictures.h"
 #include "Removal.h"
@@ -50,6 +51,9 @@ void frmMain::LaunchMethod()
 
         tempDir = kestrin::temporaryFolderPath(QDir::tempPath(), GlobalMod::appID);
         kestrin::recreateFolder(tempDir, [](const QString &path) { GlobalMod::DeleteUsingShell(path); });
+        // The updater's own packages that earlier runs handed to the installer, once no installer
+        // can still be reading them.
+        kestrin::ClearHandOffFolders(tempDir);
 
         if (m_runModes.isDebugMode) {
             setWindowTitle(QStringLiteral("Kestrin: DEBUG"));
