@@ -1,0 +1,140 @@
+#include "TestSupport.h"
+#include "DownloadProgress.h"
+
+#include <climits>
+
+#include <gtest/gtest.h>
+
+using namespace kestrin;
+
+namespace {
+const ProgressWords words{QStringLiteral("Downloading"), QStringLiteral("Installing"), QStringLiteral("Download complete"),
+                          QStringLiteral("Error"), QStringLiteral("Cancel")};
+} // namespace
+
+TEST(DownloadProgress, MegabyteTextRoundsToWholeMegabytes)
+{
+    const struct {
+        qint64 received;
+        qint64 total;
+        const char *text;
+    } table[] = {
+        {786'432, 2'359'296, "1 MB / 2 MB"}, // 0.75 and 2.25
+        {0, 400'000, "0 MB / 0 MB"},         // under half a megabyte throughout
+        {524'288, 524'288, "1 MB / 1 MB"},   // exactly one half rounds up
+        {524'287, 1'048'576, "0 MB / 1 MB"},
+        {1'073'741'824, 5'368'709'120, "1024 MB / 5120 MB"}, // no thousands separator
+        {3'145'728, -1, "3 MB / 3 MB"},                      // no length: the total known so far
+        {0, -1, "0 MB / 0 MB"},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(megabyteText(row.received, row.total), QString::fromLatin1(row.text)) << row.received << " " << row.total;
+    EXPECT_EQ(megabytes(-1), QStringLiteral("0"));
+}
+
+TEST(DownloadProgress, BarCountsBytesAndStaysWithinItsRange)
+{
+    EXPECT_EQ(barRange(786'432, 2'359'296).maximum, 2'359'296);
+    EXPECT_EQ(barRange(786'432, 2'359'296).value, 786'432); // a third
+    // Beyond an int the bar counts in larger steps; the proportion stays.
+    const qint64 big = 5 * 1024LL * 1024 * 1024;
+    const BarRange range = barRange(big / 2, big);
+    EXPECT_LE(range.maximum, INT_MAX);
+    EXPECT_GT(range.maximum, INT_MAX / 2);
+    EXPECT_NEAR(double(range.value) / range.maximum, 0.5, 1e-6);
+    EXPECT_EQ(barRange(big, big).value, barRange(big, big).maximum);
+    EXPECT_EQ(barRange(LLONG_MAX, LLONG_MAX).maximum, barRange(LLONG_MAX, LLONG_MAX).value);
+    EXPECT_GT(barRange(LLONG_MAX, LLONG_MAX).maximum, 0);
+    // Unknown total: the busy bar. More than announced: full, not beyond.
+    EXPECT_EQ(barRange(5, -1).maximum, 0);
+    EXPECT_EQ(barRange(5, -1).value, 0);
+    EXPECT_EQ(barRange(10, 4).value, 4);
+    EXPECT_EQ(barRange(0, 0).maximum, 1);
+}
+
+TEST(DownloadProgress, EachStateShowsItsTexts)
+{
+    DownloadProgress progress;
+    ProgressTexts t = progress.texts(words);
+    EXPECT_EQ(t.title, QString());
+    EXPECT_EQ(t.progress, QString());
+    EXPECT_EQ(t.barMaximum, 100);
+    EXPECT_EQ(t.barValue, 0);
+    EXPECT_TRUE(t.barVisible);
+    EXPECT_EQ(t.buttonCaption, QStringLiteral("Cancel"));
+    EXPECT_FALSE(t.buttonIsDefault);
+
+    progress.downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+    t = progress.texts(words);
+    EXPECT_EQ(progress.state(), ProgressState::Downloading);
+    EXPECT_EQ(t.title, QStringLiteral("Downloading Lumora 2.1.0"));
+    EXPECT_EQ(t.progress, QString());
+
+    progress.progressed(786'432, 2'359'296);
+    t = progress.texts(words);
+    EXPECT_EQ(t.progress, QStringLiteral("1 MB / 2 MB"));
+    EXPECT_EQ(t.barMaximum, 2'359'296);
+    EXPECT_EQ(t.barValue, 786'432);
+
+    progress.installing();
+    t = progress.texts(words);
+    EXPECT_EQ(t.title, QStringLiteral("Installing..."));
+    EXPECT_EQ(t.progress, QStringLiteral("1 MB / 2 MB")); // last values stay
+    EXPECT_EQ(t.buttonCaption, QStringLiteral("Cancel"));
+
+    progress.finished(QString());
+    t = progress.texts(words);
+    EXPECT_EQ(t.title, QStringLiteral("Download complete"));
+    EXPECT_EQ(t.progress, QString());
+    EXPECT_FALSE(t.barVisible);
+    EXPECT_EQ(t.buttonCaption, QStringLiteral("OK"));
+    EXPECT_TRUE(t.buttonIsDefault);
+
+    progress.closed();
+    EXPECT_EQ(progress.state(), ProgressState::Closed);
+    progress.finished(QStringLiteral("late"));
+    EXPECT_EQ(progress.state(), ProgressState::Closed);
+}
+
+TEST(DownloadProgress, FailureKeepsTheBarAndTheCancelButton)
+{
+    DownloadProgress progress;
+    progress.downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+    progress.progressed(3 * 1048576, 10 * 1048576);
+    progress.failed(QStringLiteral("Connection refused"));
+    ProgressTexts t = progress.texts(words);
+    EXPECT_EQ(progress.state(), ProgressState::TransferFailed);
+    EXPECT_EQ(t.title, QStringLiteral("Error Connection refused"));
+    EXPECT_EQ(t.progress, QStringLiteral("3 MB / 10 MB"));
+    EXPECT_EQ(t.barValue, 3 * 1048576);
+    EXPECT_EQ(t.buttonCaption, QStringLiteral("Cancel"));
+    EXPECT_FALSE(t.buttonIsDefault);
+
+    // A late report after the failure changes nothing; neither does an installation.
+    progress.progressed(9 * 1048576, 10 * 1048576);
+    progress.installing();
+    EXPECT_EQ(progress.state(), ProgressState::TransferFailed);
+    EXPECT_EQ(progress.texts(words).progress, QStringLiteral("3 MB / 10 MB"));
+}
+
+TEST(DownloadProgress, RejectedPackageShowsTheReasonInParentheses)
+{
+    DownloadProgress progress;
+    progress.downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+    progress.installing();
+    progress.finished(QStringLiteral("The installer is not correctly signed"));
+    const ProgressTexts t = progress.texts(words);
+    EXPECT_EQ(t.title, QStringLiteral("Error (The installer is not correctly signed)"));
+    EXPECT_EQ(t.buttonCaption, QStringLiteral("OK"));
+}
+
+TEST(DownloadProgress, UnknownTotalShowsTheBusyBar)
+{
+    DownloadProgress progress;
+    progress.downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+    progress.progressed(2 * 1048576, -1);
+    const ProgressTexts t = progress.texts(words);
+    EXPECT_EQ(t.progress, QStringLiteral("2 MB / 2 MB"));
+    EXPECT_EQ(t.barMaximum, 0);
+    EXPECT_EQ(t.barValue, 0);
+}

@@ -1,0 +1,354 @@
+#include "TestSupport.h"
+#include "LoopbackServer.h"
+#include "RecordingWindows.h"
+#include "Removal.h"
+#include "cAutoUpdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace kestrin;
+using namespace kestrin::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One download through a real connection into a recording progress window.
+struct Download {
+    explicit Download(cAutoUpdate::Settings settings = {})
+        : connection(std::make_unique<cAutoUpdate>(
+              windows, [this](bool isSelf) { installs.push_back(isSelf); }, std::move(settings)))
+    {
+        connection->UpdateName = QStringLiteral("Lumora");
+        connection->UpdateVersion = QStringLiteral("2.1.0");
+    }
+
+    // Starts the transfer and waits for its end.
+    bool run(const QString &url, const QString &destination, int ms = 30'000)
+    {
+        QSignalSpy ended(connection.get(), &cAutoUpdate::ended);
+        connection->UpdateURL = url;
+        connection->Update(destination);
+        return !ended.isEmpty() || ended.wait(ms);
+    }
+
+    RecordingWindow &window() { return *windows.window; }
+    QString title() { return window().texts().title; }
+
+    RecordingWindows windows;
+    std::vector<bool> installs;
+    std::unique_ptr<cAutoUpdate> connection;
+};
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A small file system of its own, mounted for the life of the object where this process may mount.
+class ScopedTmpfs {
+public:
+    ScopedTmpfs(const QString &where, const char *options) : m_where(QFile::encodeName(where))
+    {
+        m_mounted = ::mount("tmpfs", m_where.constData(), "tmpfs", 0, options) == 0;
+    }
+    ~ScopedTmpfs()
+    {
+        if (m_mounted)
+            ::umount2(m_where.constData(), MNT_DETACH);
+    }
+    ScopedTmpfs(const ScopedTmpfs &) = delete;
+    ScopedTmpfs &operator=(const ScopedTmpfs &) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_where;
+    bool m_mounted = false;
+};
+
+class DownloadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(server.listen());
+    }
+    QString destination(const QString &name = QStringLiteral("Lumora.pkg")) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    LoopbackServer server;
+};
+
+} // namespace
+
+TEST_F(DownloadTest, WholeBodyIsWrittenAndHandedToTheInstallation)
+{
+    const qint64 size = 3 * 1048576 + 123;
+    server.route(QStringLiteral("/mac/Lumora.pkg"), {.bodySize = size});
+    Download download;
+    ASSERT_TRUE(download.run(server.url(QStringLiteral("/mac/Lumora.pkg")), destination()));
+
+    EXPECT_EQ(readAll(destination()), bodyBytes(0, size));
+    EXPECT_EQ(download.connection->localPath, destination());
+    ASSERT_EQ(download.installs, std::vector<bool>{false});
+    EXPECT_EQ(download.window().events.first(), QStringLiteral("Associate"));
+    EXPECT_EQ(download.window().events.at(1), QStringLiteral("Downloading Lumora 2.1.0"));
+    EXPECT_EQ(download.window().events.last(), QStringLiteral("Installing"));
+    EXPECT_EQ(download.window().associated, download.connection.get());
+    EXPECT_TRUE(download.connection->isAssociated());
+    EXPECT_GT(download.window().progressEvents, 0);
+    EXPECT_EQ(download.window().lastReceived, size);
+    EXPECT_EQ(download.window().lastTotal, size);
+    EXPECT_EQ(download.title(), QStringLiteral("Installing..."));
+    EXPECT_EQ(download.window().texts().progress, QStringLiteral("3 MB / 3 MB"));
+    EXPECT_FALSE(download.connection->isTransferring());
+}
+
+TEST_F(DownloadTest, TheUpdatersOwnPackageIsInstalledAsSuch)
+{
+    server.route(QStringLiteral("/Kestrin.pkg"), {.bodySize = 1000});
+    for (const char *name : {"Kestrin", "kESTRIN"}) {
+        Download download;
+        download.connection->UpdateName = QString::fromLatin1(name);
+        ASSERT_TRUE(download.run(server.url(QStringLiteral("/Kestrin.pkg")), destination(QStringLiteral("Kestrin.pkg"))));
+        EXPECT_EQ(download.installs, std::vector<bool>{true}) << name;
+    }
+}
+
+TEST_F(DownloadTest, AnErrorStatusStillDeliversItsBodyToValidation)
+{
+    // The status is not examined: the body is saved and validation rejects it.
+    server.route(QStringLiteral("/missing.pkg"), {.status = 404, .bodySize = 5000});
+    server.route(QStringLiteral("/broken.pkg"), {.status = 500, .bodySize = 70'000});
+    for (const char *path : {"/missing.pkg", "/broken.pkg"}) {
+        Download download;
+        ASSERT_TRUE(download.run(server.url(QString::fromLatin1(path)), destination()));
+        EXPECT_EQ(download.installs.size(), 1u) << path;
+        EXPECT_EQ(download.title(), QStringLiteral("Installing...")) << path;
+        EXPECT_EQ(QFile(destination()).size(), path[1] == 'm' ? 5000 : 70'000) << path;
+    }
+}
+
+TEST_F(DownloadTest, BrokenTransfersAreFailuresNotPackages)
+{
+    const struct {
+        const char *path;
+        Answer answer;
+    } table[] = {
+        // Fewer bytes than announced, then an orderly close.
+        {"/short.pkg", {.bodySize = 2 * 1048576, .sendOnly = 300'000, .then = Answer::Then::Close}},
+        // The connection dropped in the middle.
+        {"/reset.pkg", {.bodySize = 2 * 1048576, .sendOnly = 500'000, .then = Answer::Then::Reset}},
+        // Announced more than there is.
+        {"/overstated.pkg", {.bodySize = 10'000, .announcedLength = 20'000, .then = Answer::Then::Close}},
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.path);
+        server.route(QString::fromLatin1(row.path), row.answer);
+        Download download;
+        ASSERT_TRUE(download.run(server.url(QString::fromLatin1(row.path)), destination()));
+        EXPECT_TRUE(download.installs.empty());
+        EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+        EXPECT_TRUE(download.title().startsWith(QStringLiteral("Error "))) << download.title().toStdString();
+        EXPECT_EQ(download.window().texts().buttonCaption, QStringLiteral("Cancel"));
+        EXPECT_FALSE(download.connection->isTransferring());
+        // The partial file is there for Cancel to remove.
+        EXPECT_TRUE(QFile::exists(destination()));
+    }
+}
+
+TEST_F(DownloadTest, NoLengthReadsToTheEndAndShowsWhatArrived)
+{
+    const qint64 size = 2 * 1048576 + 300'000;
+    // In pieces, so that reports arrive while the transfer runs.
+    server.route(QStringLiteral("/nolength.pkg"),
+                 {.bodySize = size, .announceLength = false, .pieceDelayMs = 40, .pieceSize = 128 * 1024});
+    Download download;
+    ASSERT_TRUE(download.run(server.url(QStringLiteral("/nolength.pkg")), destination()));
+    EXPECT_EQ(download.installs.size(), 1u);
+    EXPECT_EQ(readAll(destination()), bodyBytes(0, size));
+    // While the length is unknown the total is -1; the last report, at the end, knows it.
+    EXPECT_TRUE(download.window().sawUnknownTotal);
+    EXPECT_EQ(download.window().texts().progress, QStringLiteral("2 MB / 2 MB"));
+}
+
+TEST_F(DownloadTest, TimeOutCountsTheTimeWithoutBytes)
+{
+    cAutoUpdate::Settings settings;
+    settings.idleTimeout = 400ms;
+
+    // A trickle that takes far longer than the time-out in all, but never pauses that long.
+    server.route(QStringLiteral("/trickle.pkg"), {.bodySize = 14 * 512, .pieceDelayMs = 100, .pieceSize = 512});
+    Download slow(settings);
+    ASSERT_TRUE(slow.run(server.url(QStringLiteral("/trickle.pkg")), destination(QStringLiteral("a.pkg"))));
+    EXPECT_EQ(slow.installs.size(), 1u);
+    EXPECT_EQ(QFile(destination(QStringLiteral("a.pkg"))).size(), 14 * 512);
+
+    // A stall in the middle.
+    server.route(QStringLiteral("/stall.pkg"), {.bodySize = 1048576, .sendOnly = 100'000, .then = Answer::Then::Stall});
+    Download stalled(settings);
+    ASSERT_TRUE(stalled.run(server.url(QStringLiteral("/stall.pkg")), destination(QStringLiteral("b.pkg"))));
+    EXPECT_TRUE(stalled.installs.empty());
+    EXPECT_EQ(stalled.title(), QStringLiteral("Error Operation timed out"));
+    EXPECT_FALSE(stalled.connection->isTransferring());
+}
+
+TEST_F(DownloadTest, UnreachableServerAndUnsupportedAddressesFail)
+{
+    // A port nobody listens on.
+    auto closed = std::make_unique<LoopbackServer>();
+    ASSERT_TRUE(closed->listen());
+    const QString refused = closed->url(QStringLiteral("/x.pkg"));
+    closed.reset();
+
+    for (const QString &url : {refused, QStringLiteral("file:///etc/passwd.pkg"), QStringLiteral("ftp://127.0.0.1/x.pkg"),
+                               QStringLiteral("data:,x.pkg"), QStringLiteral("https:///x.pkg"), QStringLiteral("x.pkg")}) {
+        SCOPED_TRACE(url.toStdString());
+        Download download;
+        ASSERT_TRUE(download.run(url, destination()));
+        EXPECT_TRUE(download.installs.empty());
+        EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+    }
+    // Nothing was read from the local file system.
+    EXPECT_NE(readAll(destination()), readAll(QStringLiteral("/etc/passwd")));
+}
+
+TEST_F(DownloadTest, VanishedOrUnwritableTemporaryFolderFails)
+{
+    server.route(QStringLiteral("/Lumora.pkg"), {.bodySize = 1000});
+    {
+        Download download;
+        ASSERT_TRUE(download.run(server.url(QStringLiteral("/Lumora.pkg")), folder.filePath(QStringLiteral("gone/Lumora.pkg"))));
+        EXPECT_TRUE(download.installs.empty());
+        EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+        EXPECT_TRUE(server.requests.isEmpty()); // nothing was fetched
+    }
+
+    const QString readOnly = folder.filePath(QStringLiteral("ro"));
+    ASSERT_TRUE(QDir().mkdir(readOnly));
+    std::unique_ptr<ScopedTmpfs> mount;
+    if (::geteuid() == 0) {
+        // Permissions do not stop the superuser; a read-only file system does.
+        mount = std::make_unique<ScopedTmpfs>(readOnly, "size=64k,ro");
+        if (!mount->mounted())
+            GTEST_SKIP() << "mounting is not permitted here";
+    } else {
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
+    }
+    Download download;
+    ASSERT_TRUE(download.run(server.url(QStringLiteral("/Lumora.pkg")), readOnly + QStringLiteral("/Lumora.pkg")));
+    EXPECT_TRUE(download.installs.empty());
+    EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+    EXPECT_FALSE(QFile::exists(readOnly + QStringLiteral("/Lumora.pkg")));
+}
+
+TEST_F(DownloadTest, FullDiskFailsTheTransferAndCancelFreesTheSpace)
+{
+    const QString small = folder.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkdir(small));
+    ScopedTmpfs mount(small, "size=1m");
+    if (!mount.mounted())
+        GTEST_SKIP() << "mounting is not permitted here";
+
+    server.route(QStringLiteral("/big.pkg"), {.bodySize = 3 * 1048576});
+    Download download;
+    const QString target = small + QStringLiteral("/big.pkg");
+    ASSERT_TRUE(download.run(server.url(QStringLiteral("/big.pkg")), target));
+    EXPECT_TRUE(download.installs.empty());
+    EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+    EXPECT_EQ(download.title(), QStringLiteral("Error No space left on device"));
+    EXPECT_FALSE(download.connection->isTransferring());
+
+    // What Cancel does: stop (a no-op now) and remove the partial package.
+    download.connection->Disconnect();
+    GlobalMod::DeleteUsingShell(download.connection->localPath);
+    EXPECT_FALSE(QFile::exists(target));
+}
+
+TEST_F(DownloadTest, DisconnectStopsTheTransferQuietly)
+{
+    server.route(QStringLiteral("/stall.pkg"), {.bodySize = 1048576, .sendOnly = 200'000, .then = Answer::Then::Stall});
+    Download download;
+    QSignalSpy ended(download.connection.get(), &cAutoUpdate::ended);
+    download.connection->UpdateURL = server.url(QStringLiteral("/stall.pkg"));
+    download.connection->Update(destination());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(destination()).size() >= 200'000; }, 10'000));
+    EXPECT_TRUE(download.connection->isTransferring());
+
+    download.connection->Disconnect();
+    EXPECT_FALSE(download.connection->isTransferring());
+    QTest::qWait(200);
+    EXPECT_TRUE(ended.isEmpty());
+    EXPECT_TRUE(download.installs.empty());
+    EXPECT_EQ(download.window().progress.state(), ProgressState::Downloading);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5'000));
+    // The file is closed and can go.
+    GlobalMod::DeleteUsingShell(destination());
+    EXPECT_FALSE(QFile::exists(destination()));
+    download.connection->Disconnect(); // again: no effect
+}
+
+TEST_F(DownloadTest, RedirectsAreFollowedWithinTheSameSafety)
+{
+    server.route(QStringLiteral("/real.pkg"), {.bodySize = 4096});
+    server.route(QStringLiteral("/moved.pkg"), {.status = 302, .location = server.url(QStringLiteral("/real.pkg")).toLatin1()});
+    Download download;
+    ASSERT_TRUE(download.run(server.url(QStringLiteral("/moved.pkg")), destination()));
+    EXPECT_EQ(download.installs.size(), 1u);
+    EXPECT_EQ(readAll(destination()), bodyBytes(0, 4096));
+    EXPECT_EQ(server.requests.first(), QStringLiteral("/moved.pkg"));
+    EXPECT_EQ(server.requests.last(), QStringLiteral("/real.pkg"));
+    EXPECT_EQ(server.requests.count(QStringLiteral("/real.pkg")), 1);
+}
+
+TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
+{
+    QSslCertificate certificate;
+    QSslKey key;
+    if (!makeLoopbackCertificate(certificate, key))
+        GTEST_SKIP() << "no openssl to make a certificate";
+    LoopbackServer secure;
+    ASSERT_TRUE(secure.listenTls(certificate, key));
+    secure.route(QStringLiteral("/Lumora.pkg"), {.bodySize = 100'000});
+    secure.route(QStringLiteral("/downgrade.pkg"), {.status = 302, .location = server.url(QStringLiteral("/Lumora.pkg")).toLatin1()});
+    server.route(QStringLiteral("/Lumora.pkg"), {.bodySize = 100'000});
+
+    // A certificate nobody vouches for.
+    {
+        Download download;
+        ASSERT_TRUE(download.run(secure.url(QStringLiteral("/Lumora.pkg")), destination()));
+        EXPECT_TRUE(download.installs.empty());
+        EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+    }
+
+    cAutoUpdate::Settings trusting;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificate(certificate);
+    trusting.tls = tls;
+    {
+        Download download(trusting);
+        ASSERT_TRUE(download.run(secure.url(QStringLiteral("/Lumora.pkg")), destination()));
+        EXPECT_EQ(download.installs.size(), 1u);
+        EXPECT_EQ(readAll(destination()), bodyBytes(0, 100'000));
+    }
+    // From https to http: not followed.
+    {
+        Download download(trusting);
+        ASSERT_TRUE(download.run(secure.url(QStringLiteral("/downgrade.pkg")), destination(QStringLiteral("d.pkg"))));
+        EXPECT_TRUE(download.installs.empty());
+        EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+        EXPECT_TRUE(server.requests.isEmpty());
+    }
+}
