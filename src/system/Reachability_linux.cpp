@@ -37,8 +37,8 @@ struct Address {
     socklen_t length = 0;
 };
 
+// The addresses a name resolves to; none when it does not resolve.
 struct Lookup {
-    bool resolved = false;
     std::vector<Address> addresses;
 };
 
@@ -60,7 +60,6 @@ Lookup lookUp(const std::string &name)
         lookup.addresses.push_back(address);
     }
     freeaddrinfo(found);
-    lookup.resolved = true;
     return lookup;
 }
 
@@ -214,9 +213,11 @@ bool isDirectRouteIPv6(const QByteArray &procNetIPv6Route, const QByteArray &des
 
 std::optional<quint64> reachabilityFlags(const QString &host)
 {
-    const QByteArray name = QUrl::toAce(host);
+    // Names in the resolver's form (an international name in ASCII); an address literal, which
+    // has no such form, as it is.
+    QByteArray name = QUrl::toAce(host);
     if (name.isEmpty())
-        return 0; // no name the system could look up: not reachable
+        name = host.toUtf8();
     const std::optional<Lookup> lookup =
         callWithin<Lookup>(kReachabilityBound, [name = name.toStdString()] { return lookUp(name); });
     if (!lookup)

@@ -31,7 +31,7 @@ std::optional<quint64> reachabilityFlags(const QString &host)
     // bound lets the run go on with "no answer".
     const auto answer = callWithin<std::optional<quint64>>(
         kReachabilityBound, [name = host.toStdString()] { return askSystemConfiguration(name); });
-    return answer ? *answer : std::nullopt;
+    return answer ? *answer : std::optional<quint64>();
 }
 
 } // namespace kestrin
