@@ -35,11 +35,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 void makeBundle(const QString &path, const QString &version, bool editionMarker)
 {
     writeFile(path + QStringLiteral("/Contents/Info.plist"),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-              "<plist version=\"1.0\">\n<dict>\n\t<key>CFBundleName</key>\n\t<string>Bench</string>\n"
-              "\t<key>CFBundleShortVersionString</key>\n\t<string>" +
-                  version.toUtf8() + "</string>\n</dict>\n</plist>\n");
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n<dict>\n\t<key>CFBundleName</key>\n\t<string>Bench</string>\n"
+        "\t<key>CFBundleShortVersionString</key>\n\t<string>"
+            + version.toUtf8() + "</string>\n</dict>\n</plist>\n");
     if (editionMarker)
         writeFile(path + QStringLiteral("/Contents/Resources/.kestrin_list.txt"), {});
 }
@@ -54,14 +55,14 @@ QByteArray makeCatalogue(int entries, const QString &root)
         const int bundle = i % kBundles;
         const bool otherLanguage = i % 20 == 19;
         const bool missing = i % 10 == 9;
-        text += "  <product name=\"Product " + QByteArray::number(i) + "\" language=\"" +
-                (otherLanguage ? "fr-FR" : "en-GB,de-DE") + "\">\n    <productCode>P" + QByteArray::number(i) +
-                "</productCode>\n    <path>" + root.toUtf8() + "/Product\\ " + QByteArray::number(bundle) +
-                (missing ? "-missing" : "") + ".app</path>\n    <newVersion>3." + QByteArray::number(i % 3) +
-                ".0</newVersion>\n    <minVersion>2.0.0</minVersion>\n    <OSMin>10.913</OSMin>\n" +
-                (bundle % 10 == 0 ? "    <auth>true</auth>\n" : "") +
-                "    <url isFree=\"yes\">https://example.invalid/p.pkg</url>\n"
-                "    <releaseNotesURL>https://example.invalid/notes</releaseNotesURL>\n  </product>\n";
+        text += "  <product name=\"Product " + QByteArray::number(i) + "\" language=\""
+            + (otherLanguage ? "fr-FR" : "en-GB,de-DE") + "\">\n    <productCode>P" + QByteArray::number(i)
+            + "</productCode>\n    <path>" + root.toUtf8() + "/Product\\ " + QByteArray::number(bundle)
+            + (missing ? "-missing" : "") + ".app</path>\n    <newVersion>3." + QByteArray::number(i % 3)
+            + ".0</newVersion>\n    <minVersion>2.0.0</minVersion>\n    <OSMin>10.913</OSMin>\n"
+            + (bundle % 10 == 0 ? "    <auth>true</auth>\n" : "")
+            + "    <url isFree=\"yes\">https://example.invalid/p.pkg</url>\n"
+              "    <releaseNotesURL>https://example.invalid/notes</releaseNotesURL>\n  </product>\n";
     }
     return text + "</catalogue>\n";
 }
@@ -72,7 +73,8 @@ struct Measurement {
     qsizetype rows = 0;
 };
 
-Measurement measure(int entries, int repetitions, const QString &root, const InstallationLookup &installations)
+Measurement measure(
+    int entries, int repetitions, const QString &root, const InstallationLookup &installations)
 {
     const QByteArray text = makeCatalogue(entries, root);
     EvaluationContext context;
@@ -106,7 +108,8 @@ int main(int argc, char **argv)
         return 1;
     const QString root = folder.filePath(QStringLiteral("Applications"));
     for (int i = 0; i < kBundles; ++i)
-        makeBundle(root + QStringLiteral("/Product %1.app").arg(i), QStringLiteral("3.%1.0").arg(i % 2), i % 10 == 0);
+        makeBundle(root + QStringLiteral("/Product %1.app").arg(i), QStringLiteral("3.%1.0").arg(i % 2),
+            i % 10 == 0);
 
     const ProcessRunner runner;
     const FileInstallationLookup installations(runner);
@@ -117,11 +120,12 @@ int main(int argc, char **argv)
         measure(10000, 5, root, installations),
         measure(100000, 3, root, installations),
     };
-    std::printf("Catalogue evaluation (reading + evaluation, bundle look-ups included; best of several runs)\n");
+    std::printf(
+        "Catalogue evaluation (reading + evaluation, bundle look-ups included; best of several runs)\n");
     std::printf("%10s %8s %12s %16s\n", "entries", "rows", "total ms", "us per entry");
     for (const Measurement &m : sizes)
         std::printf("%10d %8lld %12.1f %16.2f\n", m.entries, static_cast<long long>(m.rows), m.seconds * 1e3,
-                    m.seconds * 1e6 / m.entries);
+            m.seconds * 1e6 / m.entries);
     const auto perEntry = [](const Measurement &m) { return m.seconds / m.entries; };
     std::printf("per-entry cost ratio 10,000 / 1,000:   %.2f\n", perEntry(sizes[1]) / perEntry(sizes[0]));
     std::printf("per-entry cost ratio 100,000 / 10,000: %.2f\n", perEntry(sizes[2]) / perEntry(sizes[1]));

@@ -63,10 +63,11 @@ private:
 
 [[noreturn]] void notWellFormed(const QXmlStreamReader &xml)
 {
-    throw Error(int(xml.error()), QStringLiteral("The catalogue is not well-formed XML: %1 (line %2, column %3)")
-                                      .arg(xml.errorString())
-                                      .arg(xml.lineNumber())
-                                      .arg(xml.columnNumber()));
+    throw Error(int(xml.error()),
+        QStringLiteral("The catalogue is not well-formed XML: %1 (line %2, column %3)")
+            .arg(xml.errorString())
+            .arg(xml.lineNumber())
+            .arg(xml.columnNumber()));
 }
 
 } // namespace
@@ -87,27 +88,28 @@ CatalogueDocument parseCatalogue(const QByteArray &text)
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
             // Refused before anything in it is used: no entity is expanded, no file is loaded.
-            throw Error(QStringLiteral("The catalogue carries a document type declaration, which is not accepted"));
+            throw Error(
+                QStringLiteral("The catalogue carries a document type declaration, which is not accepted"));
         case QXmlStreamReader::EntityReference:
             // Only a declared entity can get here, and declarations are refused above.
             throw Error(QStringLiteral("The catalogue refers to the entity \"%1\"").arg(xml.name()));
         case QXmlStreamReader::StartElement:
             ++depth;
             if (depth > kMaxCatalogueDepth)
-                throw Error(QStringLiteral("The catalogue nests elements deeper than %1 levels").arg(kMaxCatalogueDepth));
+                throw Error(QStringLiteral("The catalogue nests elements deeper than %1 levels")
+                                .arg(kMaxCatalogueDepth));
             sawRoot = true;
             if (depth == kProductDepth) {
                 product = nullptr;
                 if (xml.qualifiedName() == QLatin1String("product")) {
                     const QXmlStreamAttributes attributes = xml.attributes();
-                    document.products.append({attributes.value(QLatin1String("name")).toString(),
-                                              attributes.value(QLatin1String("language")).toString(),
-                                              {}});
+                    document.products.append({ attributes.value(QLatin1String("name")).toString(),
+                        attributes.value(QLatin1String("language")).toString(), {} });
                     product = &document.products.last();
                 }
             } else if (depth == kElementDepth && product) {
-                product->elements.append({xml.qualifiedName().toString(), false, {},
-                                          xml.attributes().value(QLatin1String("isFree")).toString()});
+                product->elements.append({ xml.qualifiedName().toString(), false, {},
+                    xml.attributes().value(QLatin1String("isFree")).toString() });
                 firstChild.start(&product->elements.last());
                 break;
             }
@@ -145,9 +147,8 @@ bool servesLanguage(const QString &languageAttribute, const QString &userLanguag
     if (languageAttribute.isEmpty() || languageAttribute == QLatin1String("*"))
         return true;
     const auto codes = QStringView(languageAttribute).split(QLatin1Char(','));
-    return std::any_of(codes.begin(), codes.end(), [&](QStringView code) {
-        return code.compare(userLanguage, Qt::CaseInsensitive) == 0;
-    });
+    return std::any_of(codes.begin(), codes.end(),
+        [&](QStringView code) { return code.compare(userLanguage, Qt::CaseInsensitive) == 0; });
 }
 
 CatalogueEntry readEntry(const CatalogueProduct &product)
@@ -158,7 +159,8 @@ CatalogueEntry readEntry(const CatalogueProduct &product)
     entry.minVersion.clear(); // the default applies after the walk, also to an empty value
 
     for (const CatalogueElement &element : product.elements) {
-        const auto is = [&](QLatin1String name) { return element.name.compare(name, Qt::CaseInsensitive) == 0; };
+        const auto is
+            = [&](QLatin1String name) { return element.name.compare(name, Qt::CaseInsensitive) == 0; };
         QString *target = nullptr;
         if (is(QLatin1String("productCode")))
             target = &entry.productCode;
@@ -168,11 +170,12 @@ CatalogueEntry readEntry(const CatalogueProduct &product)
             target = &entry.newVersion;
         else if (is(QLatin1String("minVersion")))
             target = &entry.minVersion;
-        else if (!is(QLatin1String("OSMin")) && !is(QLatin1String("auth")) && !is(QLatin1String("url")) &&
-                 !is(QLatin1String("releaseNotesURL")))
+        else if (!is(QLatin1String("OSMin")) && !is(QLatin1String("auth")) && !is(QLatin1String("url"))
+            && !is(QLatin1String("releaseNotesURL")))
             continue; // not one of ours
         if (!element.hasContent)
-            throw Error(QStringLiteral("The element \"%1\" of the product \"%2\" is empty").arg(element.name, product.name));
+            throw Error(QStringLiteral("The element \"%1\" of the product \"%2\" is empty")
+                            .arg(element.name, product.name));
         if (target) {
             *target = element.value;
         } else if (is(QLatin1String("OSMin"))) {

@@ -8,15 +8,15 @@ namespace kestrin {
 
 // One child element of a "product" element, as the document has it.
 struct CatalogueElement {
-    QString name;            // as written; recognised without regard to letter case
+    QString name; // as written; recognised without regard to letter case
     bool hasContent = false; // whether the element has a first child node at all
-    QString value;           // the first child node's value, unchanged (no trimming)
-    QString isFree;          // the element's "isFree" attribute (only "url" reads it)
+    QString value; // the first child node's value, unchanged (no trimming)
+    QString isFree; // the element's "isFree" attribute (only "url" reads it)
 };
 
 // One "product" child of the root element.
 struct CatalogueProduct {
-    QString name;     // attribute "name", empty when absent
+    QString name; // attribute "name", empty when absent
     QString language; // attribute "language", empty when absent
     QList<CatalogueElement> elements; // child elements in document order
 };

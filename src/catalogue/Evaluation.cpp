@@ -29,8 +29,8 @@ bool hasThreeParts(const QString &version)
 }
 
 // Steps from the installation lookup to the row; no row when any test fails.
-std::optional<ProductRow> evaluateEntry(const CatalogueEntry &entry, const EvaluationContext &context,
-                                        const StatusTexts &texts)
+std::optional<ProductRow> evaluateEntry(
+    const CatalogueEntry &entry, const EvaluationContext &context, const StatusTexts &texts)
 {
     const InstallationLookup &installations = *context.installations;
 
@@ -54,8 +54,8 @@ std::optional<ProductRow> evaluateEntry(const CatalogueEntry &entry, const Evalu
     QString installed = installations.appVersion(bundle);
     if (installed.isEmpty())
         installed = QStringLiteral("1.0.0");
-    if (!hasThreeParts(installed) || GlobalMod::CompareVersionNumbers(entry.minVersion, installed) > 0 ||
-        GlobalMod::CompareVersionNumbers(installed, entry.newVersion) > 0)
+    if (!hasThreeParts(installed) || GlobalMod::CompareVersionNumbers(entry.minVersion, installed) > 0
+        || GlobalMod::CompareVersionNumbers(installed, entry.newVersion) > 0)
         return std::nullopt;
 
     ProductRow row;
@@ -70,7 +70,7 @@ std::optional<ProductRow> evaluateEntry(const CatalogueEntry &entry, const Evalu
             row.status = StatusKind::RequiresNewerOS;
             row.statusText = QString(texts.minReq)
                                  .replace(QStringLiteral("[VERSION]"), osVersionDisplayText(entry.osMin),
-                                          Qt::CaseInsensitive);
+                                     Qt::CaseInsensitive);
         }
     } else {
         row.status = StatusKind::UpToDate;
@@ -95,8 +95,8 @@ void noteRow(const ProductRow &row, EvaluationFlags &flags)
 {
     if (row.status == StatusKind::UpdateAvailable || row.status == StatusKind::UpdateToBuy)
         flags.updateOffered = true;
-    if (row.name.startsWith(QLatin1String("Lumora"), Qt::CaseInsensitive) &&
-        row.name.compare(QLatin1String("Lumora Scanning"), Qt::CaseInsensitive) != 0)
+    if (row.name.startsWith(QLatin1String("Lumora"), Qt::CaseInsensitive)
+        && row.name.compare(QLatin1String("Lumora Scanning"), Qt::CaseInsensitive) != 0)
         flags.mainProduct = true;
     if (row.name.startsWith(QLatin1String("Skarvo"), Qt::CaseInsensitive))
         flags.partnerProduct = true;
@@ -122,11 +122,11 @@ Evaluation evaluateCatalogue(const QByteArray &catalogueText, const EvaluationCo
             }
         }
     } catch (const Error &e) {
-        result.error = EvaluationError{e.number(), e.message()};
+        result.error = EvaluationError { e.number(), e.message() };
     } catch (const std::bad_alloc &) {
-        result.error = EvaluationError{0, QStringLiteral("out of memory")};
+        result.error = EvaluationError { 0, QStringLiteral("out of memory") };
     } catch (const std::exception &e) {
-        result.error = EvaluationError{0, QString::fromUtf8(e.what())};
+        result.error = EvaluationError { 0, QString::fromUtf8(e.what()) };
     }
     return result;
 }

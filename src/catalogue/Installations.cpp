@@ -25,7 +25,10 @@ QString pathFromShellPath(const QString &shellPath)
     return path;
 }
 
-FileInstallationLookup::FileInstallationLookup(const ProcessRunner &runner) : m_runner(runner) {}
+FileInstallationLookup::FileInstallationLookup(const ProcessRunner &runner)
+    : m_runner(runner)
+{
+}
 
 bool FileInstallationLookup::exists(const QString &path) const
 {

@@ -42,7 +42,8 @@ RetrievalResult obtained(QByteArray text)
 
 QString tooLargeMessage()
 {
-    return QStringLiteral("The catalogue is larger than %1 MiB").arg(NetworkCatalogueSource::maxCatalogueSize >> 20);
+    return QStringLiteral("The catalogue is larger than %1 MiB")
+        .arg(NetworkCatalogueSource::maxCatalogueSize >> 20);
 }
 
 // Closes a file descriptor when the read is done, however it ends.
@@ -61,12 +62,13 @@ RetrievalResult readCatalogueFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     const auto failure = [&](int number) {
-        return failed(number, QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(number))));
+        return failed(number,
+            QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(number))));
     };
-    const Descriptor file{::open(name.constData(), O_RDONLY | O_CLOEXEC)};
+    const Descriptor file { ::open(name.constData(), O_RDONLY | O_CLOEXEC) };
     if (file.fd < 0)
         return failure(errno);
-    struct stat status {};
+    struct stat status { };
     if (::fstat(file.fd, &status) != 0)
         return failure(errno);
     if (S_ISDIR(status.st_mode))
@@ -91,8 +93,11 @@ RetrievalResult readCatalogueFile(const QString &path)
     return obtained(std::move(text));
 }
 
-NetworkCatalogueSource::NetworkCatalogueSource(QUrl address, OnlineProbe isOnline, std::optional<QSslConfiguration> tls)
-    : m_address(std::move(address)), m_isOnline(std::move(isOnline)), m_tls(std::move(tls))
+NetworkCatalogueSource::NetworkCatalogueSource(
+    QUrl address, OnlineProbe isOnline, std::optional<QSslConfiguration> tls)
+    : m_address(std::move(address))
+    , m_isOnline(std::move(isOnline))
+    , m_tls(std::move(tls))
 {
     if (!m_isOnline)
         m_isOnline = [] { return GlobalMod::AmIOnline(); };
@@ -103,8 +108,8 @@ QUrl NetworkCatalogueSource::defaultAddress()
     QUrl url;
     url.setScheme(QStringLiteral("https"));
     url.setHost(QString::fromLatin1(BuildSettings::catalogueHost));
-    url.setPath(QLatin1Char('/') + QLatin1String(BuildSettings::catalogueBucket) + QLatin1Char('/') +
-                QLatin1String(BuildSettings::cataloguePath));
+    url.setPath(QLatin1Char('/') + QLatin1String(BuildSettings::catalogueBucket) + QLatin1Char('/')
+        + QLatin1String(BuildSettings::cataloguePath));
     return url;
 }
 
@@ -179,17 +184,16 @@ RetrievalResult NetworkCatalogueSource::fetch() const
         return failed(0, tooLargeMessage());
     if (timedOut)
         return failed(QNetworkReply::TimeoutError,
-                      QStringLiteral("No answer from %1 within %2 seconds")
-                          .arg(m_address.toDisplayString())
-                          .arg(timeout.count() / 1000));
+            QStringLiteral("No answer from %1 within %2 seconds")
+                .arg(m_address.toDisplayString())
+                .arg(timeout.count() / 1000));
     // A complete answer of the server is the catalogue text whatever its HTTP status: Qt reports
     // error statuses as the content (2xx) and server (4xx) error codes, and 400 as an invalid
     // operation. Anything else (no answer, a broken transfer, TLS, a refused redirect) is a failure.
-    const bool httpStatusOnly = status.isValid() && ((error >= QNetworkReply::ContentAccessDenied &&
-                                                      error <= QNetworkReply::UnknownContentError) ||
-                                                     (error >= QNetworkReply::InternalServerError &&
-                                                      error <= QNetworkReply::UnknownServerError) ||
-                                                     error == QNetworkReply::ProtocolInvalidOperationError);
+    const bool httpStatusOnly = status.isValid()
+        && ((error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+            || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError)
+            || error == QNetworkReply::ProtocolInvalidOperationError);
     if (error != QNetworkReply::NoError && !httpStatusOnly)
         return failed(error, errorText);
     return obtained(std::move(body));

@@ -33,7 +33,7 @@ public:
     // request (the system's default, with the system's roots, when empty); a test passes one that
     // also trusts its own certificate authority.
     explicit NetworkCatalogueSource(QUrl address = defaultAddress(), OnlineProbe isOnline = {},
-                                    std::optional<QSslConfiguration> tls = std::nullopt);
+        std::optional<QSslConfiguration> tls = std::nullopt);
 
     RetrievalResult retrieve(bool debugMode, const QString &appFolder) override;
 
@@ -41,7 +41,7 @@ public:
     static QUrl defaultAddress();
 
     static constexpr qint64 maxCatalogueSize = qint64(16) << 20;
-    static constexpr std::chrono::milliseconds timeout{5000};
+    static constexpr std::chrono::milliseconds timeout { 5000 };
 
 private:
     RetrievalResult fetch() const;

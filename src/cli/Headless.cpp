@@ -52,18 +52,20 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine)
         return std::nullopt;
     }
 
-    const bool debugMode =
-        QFileInfo::exists(QDir(GlobalMod::appFolder).filePath(QLatin1String(kDebugCatalogueName)));
+    const bool debugMode
+        = QFileInfo::exists(QDir(GlobalMod::appFolder).filePath(QLatin1String(kDebugCatalogueName)));
     NetworkCatalogueSource source;
     RetrievalResult result = source.retrieve(debugMode, GlobalMod::appFolder);
     switch (result.outcome) {
     case RetrievalOutcome::Obtained:
         return std::move(result.text);
     case RetrievalOutcome::HostUnreachable:
-        print(stderr, QStringLiteral("kestrin: %1: %2\n").arg(GlobalMod::strError(), AppTexts::strNoInternet()));
+        print(stderr,
+            QStringLiteral("kestrin: %1: %2\n").arg(GlobalMod::strError(), AppTexts::strNoInternet()));
         break;
     case RetrievalOutcome::Failed:
-        GlobalMod::DebugPrint(errorReport(QStringLiteral("frmMain.DownloadXML"), result.errorNumber, result.errorMessage));
+        GlobalMod::DebugPrint(
+            errorReport(QStringLiteral("frmMain.DownloadXML"), result.errorNumber, result.errorMessage));
         break;
     }
     return std::nullopt;
@@ -95,12 +97,13 @@ int runList(const CommandLine &commandLine)
     context.installations = &installations;
     Evaluation evaluation = evaluateCatalogue(*catalogue, context);
     if (evaluation.error) {
-        GlobalMod::DebugPrint(
-            errorReport(QStringLiteral("frmMain.LoadXMLData"), evaluation.error->number, evaluation.error->message));
+        GlobalMod::DebugPrint(errorReport(
+            QStringLiteral("frmMain.LoadXMLData"), evaluation.error->number, evaluation.error->message));
         return kNotReadable;
     }
     sortRows(evaluation.rows);
-    print(stdout, commandLine.json ? QString::fromUtf8(listJson(evaluation.rows)) : listText(evaluation.rows));
+    print(
+        stdout, commandLine.json ? QString::fromUtf8(listJson(evaluation.rows)) : listText(evaluation.rows));
     return kListed;
 }
 

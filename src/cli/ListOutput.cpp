@@ -36,8 +36,9 @@ QString listText(const QList<ProductRow> &rows)
 {
     QString text;
     for (const ProductRow &row : rows) {
-        text += oneField(row.name) + QLatin1Char('\t') + oneField(row.installedVersion) + QLatin1Char('\t') +
-                oneField(row.availableVersion) + QLatin1Char('\t') + oneField(row.statusText) + QLatin1Char('\n');
+        text += oneField(row.name) + QLatin1Char('\t') + oneField(row.installedVersion) + QLatin1Char('\t')
+            + oneField(row.availableVersion) + QLatin1Char('\t') + oneField(row.statusText)
+            + QLatin1Char('\n');
     }
     return text;
 }
@@ -48,17 +49,17 @@ QByteArray listJson(const QList<ProductRow> &rows)
     for (const ProductRow &row : rows) {
         const updateProduct empty;
         const updateProduct &product = row.product ? *row.product : empty;
-        array.append(QJsonObject{
-            {QStringLiteral("name"), row.name},
-            {QStringLiteral("productCode"), product.productID},
-            {QStringLiteral("installedVersion"), row.installedVersion},
-            {QStringLiteral("availableVersion"), row.availableVersion},
-            {QStringLiteral("status"), statusName(row.status)},
-            {QStringLiteral("statusText"), row.statusText},
-            {QStringLiteral("path"), product.installedPath},
-            {QStringLiteral("isFree"), product.isFree},
-            {QStringLiteral("updateURL"), product.updateURL},
-            {QStringLiteral("releaseNotesURL"), product.releaseNotesURL},
+        array.append(QJsonObject {
+            { QStringLiteral("name"), row.name },
+            { QStringLiteral("productCode"), product.productID },
+            { QStringLiteral("installedVersion"), row.installedVersion },
+            { QStringLiteral("availableVersion"), row.availableVersion },
+            { QStringLiteral("status"), statusName(row.status) },
+            { QStringLiteral("statusText"), row.statusText },
+            { QStringLiteral("path"), product.installedPath },
+            { QStringLiteral("isFree"), product.isFree },
+            { QStringLiteral("updateURL"), product.updateURL },
+            { QStringLiteral("releaseNotesURL"), product.releaseNotesURL },
         });
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);

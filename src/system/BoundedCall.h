@@ -15,8 +15,7 @@ namespace kestrin {
 // bound passes first (or no thread can be started): the caller goes on, and the work finishes, or
 // goes on hanging, on its own thread, which owns everything it touches, and its result is dropped.
 // For system calls that may block without end and cannot be interrupted, such as a name lookup.
-template <typename T>
-std::optional<T> callWithin(std::chrono::milliseconds bound, std::function<T()> work)
+template <typename T> std::optional<T> callWithin(std::chrono::milliseconds bound, std::function<T()> work)
 {
     struct Shared {
         std::mutex mutex;

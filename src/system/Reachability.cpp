@@ -28,13 +28,13 @@ QString Flags(quint64 value) noexcept
             quint64 bit;
             const char *name;
         } named[] = {
-            {F::TransientConnection, "TransientConnection"},
-            {F::Reachable, "Reachable"},
-            {F::ConnectionRequired, "ConnectionRequired"},
-            {F::ConnectionAutomatic, "ConnectionAutomatic"},
-            {F::InterventionRequired, "InterventionRequired"},
-            {F::IsLocalAddress, "IsLocalAddress"},
-            {F::IsDirect, "IsDirect"},
+            { F::TransientConnection, "TransientConnection" },
+            { F::Reachable, "Reachable" },
+            { F::ConnectionRequired, "ConnectionRequired" },
+            { F::ConnectionAutomatic, "ConnectionAutomatic" },
+            { F::InterventionRequired, "InterventionRequired" },
+            { F::IsLocalAddress, "IsLocalAddress" },
+            { F::IsDirect, "IsDirect" },
         };
         const QString separator = QStringLiteral(", \r");
         QString text;

@@ -22,7 +22,7 @@ inline constexpr quint64 IsDirect = 0x20000;
 
 // How long the system may take to answer, name lookup included. A lookup that hangs past this
 // counts as no answer.
-inline constexpr std::chrono::milliseconds kReachabilityBound{3000};
+inline constexpr std::chrono::milliseconds kReachabilityBound { 3000 };
 
 // The system's view of whether `host` can be reached with the current network configuration,
 // without sending anything to it: the flag bits, or nothing when the system cannot answer (also

@@ -1,6 +1,5 @@
-#include "Reachability.h"
-
 #include "BoundedCall.h"
+#include "Reachability.h"
 #include "ReachabilityLinux.h"
 
 #include <QFile>
@@ -8,14 +7,13 @@
 #include <QUrl>
 
 #include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <bit>
 #include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 // Linux has no reachability service. The answer is built from what the kernel already knows,
@@ -33,7 +31,7 @@ constexpr quint32 kRouteGateway = 0x2;
 constexpr quint32 kRouteReject = 0x200;
 
 struct Address {
-    sockaddr_storage storage{};
+    sockaddr_storage storage {};
     socklen_t length = 0;
 };
 
@@ -44,7 +42,7 @@ struct Lookup {
 
 Lookup lookUp(const std::string &name)
 {
-    addrinfo hints{};
+    addrinfo hints {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
     addrinfo *found = nullptr;
@@ -52,7 +50,8 @@ Lookup lookUp(const std::string &name)
     if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0)
         return lookup;
     for (const addrinfo *item = found; item; item = item->ai_next) {
-        if ((item->ai_family != AF_INET && item->ai_family != AF_INET6) || item->ai_addrlen > sizeof(sockaddr_storage))
+        if ((item->ai_family != AF_INET && item->ai_family != AF_INET6)
+            || item->ai_addrlen > sizeof(sockaddr_storage))
             continue;
         Address address;
         std::memcpy(&address.storage, item->ai_addr, item->ai_addrlen);
@@ -87,10 +86,11 @@ bool sameHost(const sockaddr_storage &left, const sockaddr_storage &right)
     if (left.ss_family != right.ss_family)
         return false;
     if (left.ss_family == AF_INET)
-        return reinterpret_cast<const sockaddr_in &>(left).sin_addr.s_addr ==
-               reinterpret_cast<const sockaddr_in &>(right).sin_addr.s_addr;
+        return reinterpret_cast<const sockaddr_in &>(left).sin_addr.s_addr
+            == reinterpret_cast<const sockaddr_in &>(right).sin_addr.s_addr;
     return std::memcmp(&reinterpret_cast<const sockaddr_in6 &>(left).sin6_addr,
-                       &reinterpret_cast<const sockaddr_in6 &>(right).sin6_addr, sizeof(in6_addr)) == 0;
+               &reinterpret_cast<const sockaddr_in6 &>(right).sin6_addr, sizeof(in6_addr))
+        == 0;
 }
 
 // The flags for one address, or nothing when the kernel has no route to it.
@@ -105,11 +105,12 @@ std::optional<quint64> flagsFor(Address destination)
     const int socketHandle = ::socket(destination.storage.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (socketHandle < 0)
         return std::nullopt;
-    sockaddr_storage source{};
+    sockaddr_storage source {};
     socklen_t sourceLength = sizeof source;
-    const bool routed =
-        ::connect(socketHandle, reinterpret_cast<const sockaddr *>(&destination.storage), destination.length) == 0 &&
-        ::getsockname(socketHandle, reinterpret_cast<sockaddr *>(&source), &sourceLength) == 0;
+    const bool routed = ::connect(socketHandle, reinterpret_cast<const sockaddr *>(&destination.storage),
+                            destination.length)
+            == 0
+        && ::getsockname(socketHandle, reinterpret_cast<sockaddr *>(&source), &sourceLength) == 0;
     ::close(socketHandle);
     if (!routed)
         return std::nullopt;
@@ -126,7 +127,7 @@ std::optional<quint64> flagsFor(Address destination)
     } else {
         const auto &v6 = reinterpret_cast<const sockaddr_in6 &>(destination.storage);
         direct = isDirectRouteIPv6(readProcFile("/proc/net/ipv6_route"),
-                                   QByteArray(reinterpret_cast<const char *>(&v6.sin6_addr), sizeof(in6_addr)));
+            QByteArray(reinterpret_cast<const char *>(&v6.sin6_addr), sizeof(in6_addr)));
     }
     return direct ? flags | F::IsDirect : flags;
 }
@@ -176,11 +177,13 @@ bool isDirectRouteIPv4(const QByteArray &procNetRoute, quint32 destination)
         if (fields.size() < 8)
             continue;
         // Addresses are printed as the kernel stores them, in network byte order.
-        const auto network = hexNumber(fields.at(1)), gateway = hexNumber(fields.at(2)), flags = hexNumber(fields.at(3));
+        const auto network = hexNumber(fields.at(1)), gateway = hexNumber(fields.at(2)),
+                   flags = hexNumber(fields.at(3));
         const auto mask = hexNumber(fields.at(7));
         bool metricOk = false;
         const quint32 metric = fields.at(6).toUInt(&metricOk, 10); // the one decimal column
-        if (!network || !gateway || !flags || !mask || !metricOk || !(*flags & kRouteUp) || (*flags & kRouteReject))
+        if (!network || !gateway || !flags || !mask || !metricOk || !(*flags & kRouteUp)
+            || (*flags & kRouteReject))
             continue;
         const quint32 hostMask = ntohl(*mask);
         if ((destination & hostMask) != ntohl(*network))
@@ -201,10 +204,12 @@ bool isDirectRouteIPv6(const QByteArray &procNetIPv6Route, const QByteArray &des
             continue;
         const QByteArray network = QByteArray::fromHex(fields.at(0));
         const QByteArray nextHop = QByteArray::fromHex(fields.at(4));
-        const auto prefix = hexNumber(fields.at(1)), metric = hexNumber(fields.at(5)), flags = hexNumber(fields.at(8));
+        const auto prefix = hexNumber(fields.at(1)), metric = hexNumber(fields.at(5)),
+                   flags = hexNumber(fields.at(8));
         if (!prefix || !metric || !flags || *prefix > 128 || network.size() != 16 || nextHop.size() != 16)
             continue;
-        if (!(*flags & kRouteUp) || (*flags & kRouteReject) || !prefixMatches(network, destination, int(*prefix)))
+        if (!(*flags & kRouteUp) || (*flags & kRouteReject)
+            || !prefixMatches(network, destination, int(*prefix)))
             continue;
         best.offer(int(*prefix), *metric, nextHop == QByteArray(16, '\0'));
     }
@@ -218,8 +223,8 @@ std::optional<quint64> reachabilityFlags(const QString &host)
     QByteArray name = QUrl::toAce(host);
     if (name.isEmpty())
         name = host.toUtf8();
-    const std::optional<Lookup> lookup =
-        callWithin<Lookup>(kReachabilityBound, [name = name.toStdString()] { return lookUp(name); });
+    const std::optional<Lookup> lookup
+        = callWithin<Lookup>(kReachabilityBound, [name = name.toStdString()] { return lookUp(name); });
     if (!lookup)
         return std::nullopt; // the lookup did not end in time: no answer
     for (const Address &address : lookup->addresses) {

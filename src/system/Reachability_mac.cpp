@@ -1,9 +1,7 @@
+#include "BoundedCall.h"
 #include "Reachability.h"
 
-#include "BoundedCall.h"
-
 #include <SystemConfiguration/SystemConfiguration.h>
-
 #include <string>
 
 namespace kestrin {
