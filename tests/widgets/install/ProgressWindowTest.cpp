@@ -1,0 +1,290 @@
+#include "TestSupport.h"
+#include "LoopbackServer.h"
+#include "cAutoUpdate.h"
+#include "wAutoUpdate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <climits>
+
+#include <gtest/gtest.h>
+
+using namespace kestrin;
+using namespace kestrin::test;
+
+namespace {
+
+class ProgressWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(server.listen());
+        mainWindow = std::make_unique<QWidget>();
+        mainWindow->resize(600, 300);
+        mainWindow->show();
+        windows = std::make_unique<wAutoUpdateWindows>(mainWindow.get(), [this] { ++refreshes; });
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        mainWindow.reset();
+        settle();
+    }
+
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    wAutoUpdate &window()
+    {
+        windows->open();
+        return *windows->window();
+    }
+
+    // A download through a real connection into the window; the server answers `answer`.
+    cAutoUpdate *startDownload(const Answer &answer)
+    {
+        server.route(QStringLiteral("/Lumora.pkg"), answer);
+        auto *connection = new cAutoUpdate(*windows, [this](bool isSelf) { installs.push_back(isSelf); });
+        connection->UpdateName = QStringLiteral("Lumora");
+        connection->UpdateVersion = QStringLiteral("2.1.0");
+        connection->UpdateURL = server.url(QStringLiteral("/Lumora.pkg"));
+        connection->Update(package());
+        return connection;
+    }
+    QString package() const { return folder.filePath(QStringLiteral("Lumora.pkg")); }
+
+    QTemporaryDir folder;
+    LoopbackServer server;
+    std::unique_ptr<QWidget> mainWindow;
+    std::unique_ptr<wAutoUpdateWindows> windows;
+    int refreshes = 0;
+    std::vector<bool> installs;
+};
+
+template <typename W>
+W *child(QWidget &window, const char *name)
+{
+    return window.findChild<W *>(QLatin1String(name));
+}
+
+} // namespace
+
+TEST_F(ProgressWindowTest, LayoutAsDesigned)
+{
+    wAutoUpdate &w = window();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Untitled"));
+    EXPECT_EQ(w.size(), QSize(400, 121));
+    EXPECT_EQ(w.minimumSize(), QSize(400, 121));
+    EXPECT_EQ(w.maximumSize(), QSize(400, 121)); // cannot be resized
+    const Qt::WindowFlags flags = w.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowFullscreenButtonHint);
+    // In front of the main window, without blocking it.
+    EXPECT_EQ(w.parentWidget(), mainWindow.get());
+    EXPECT_TRUE(w.isWindow());
+    EXPECT_FALSE(w.isModal());
+
+    const struct {
+        const char *name;
+        QRect geometry;
+    } controls[] = {
+        {"stTitle", {20, 17, 360, 20}},
+        {"pbDownload", {20, 49, 360, 20}},
+        {"stProgress", {20, 70, 253, 20}},
+        {"btnCancel", {300, 81, 80, 20}},
+    };
+    for (const auto &control : controls) {
+        QWidget *widget = child<QWidget>(w, control.name);
+        ASSERT_NE(widget, nullptr) << control.name;
+        EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
+        EXPECT_EQ(widget->accessibleName(), QLatin1String(control.name));
+    }
+    EXPECT_TRUE(w.stTitle->font().bold());
+    EXPECT_FALSE(w.stProgress->font().bold());
+    EXPECT_TRUE(w.stTitle->text().isEmpty());
+    EXPECT_TRUE(w.stProgress->text().isEmpty());
+    EXPECT_EQ(w.pbDownload->maximum(), 100);
+    EXPECT_EQ(w.pbDownload->value(), 0);
+    EXPECT_EQ(w.btnCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(w.btnCancel->isDefault());
+    EXPECT_EQ(w.objectName(), QStringLiteral("wAutoUpdate"));
+}
+
+TEST_F(ProgressWindowTest, TextsFollowTheStates)
+{
+    wAutoUpdate &w = window();
+    w.Downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+    EXPECT_EQ(w.stTitle->text(), QStringLiteral("Downloading Lumora 2.1.0"));
+
+    w.ReceivingProgressed(786'432, 2'359'296);
+    EXPECT_EQ(w.stProgress->text(), QStringLiteral("1 MB / 2 MB"));
+    EXPECT_EQ(w.pbDownload->maximum(), 2'359'296); // in bytes
+    EXPECT_EQ(w.pbDownload->value(), 786'432);
+
+    // More than an int holds: the bar keeps its proportion.
+    const qint64 gib = 1024LL * 1024 * 1024;
+    w.ReceivingProgressed(3 * gib, 5 * gib);
+    EXPECT_EQ(w.stProgress->text(), QStringLiteral("3072 MB / 5120 MB"));
+    EXPECT_LE(w.pbDownload->maximum(), INT_MAX);
+    EXPECT_NEAR(double(w.pbDownload->value()) / w.pbDownload->maximum(), 0.6, 1e-6);
+
+    w.Installing();
+    EXPECT_EQ(w.stTitle->text(), QStringLiteral("Installing..."));
+    EXPECT_EQ(w.stProgress->text(), QStringLiteral("3072 MB / 5120 MB"));
+    EXPECT_TRUE(w.pbDownload->isVisible());
+
+    w.UpdateComplete(QString());
+    EXPECT_EQ(w.stTitle->text(), QStringLiteral("Download complete"));
+    EXPECT_TRUE(w.stProgress->text().isEmpty());
+    EXPECT_FALSE(w.pbDownload->isVisible());
+    EXPECT_EQ(w.btnCancel->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(w.btnCancel->isDefault());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Untitled"));
+}
+
+TEST_F(ProgressWindowTest, FailureKeepsTheBarAndTheCancelCaption)
+{
+    wAutoUpdate &w = window();
+    w.Downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+    w.ReceivingProgressed(5 * 1048576, 10 * 1048576);
+    w.TransferFailed(QStringLiteral("Connection refused"));
+    EXPECT_EQ(w.stTitle->text(), QStringLiteral("Error Connection refused"));
+    EXPECT_EQ(w.stProgress->text(), QStringLiteral("5 MB / 10 MB"));
+    EXPECT_EQ(w.pbDownload->value(), 5 * 1048576);
+    EXPECT_EQ(w.btnCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_FALSE(w.btnCancel->isDefault());
+
+    w.UpdateComplete(QStringLiteral("The installer is not correctly signed"));
+    EXPECT_EQ(w.stTitle->text(), QStringLiteral("Error (The installer is not correctly signed)"));
+}
+
+TEST_F(ProgressWindowTest, CancelWhileDownloadingStopsAndRemovesThePartialPackage)
+{
+    cAutoUpdate *connection = startDownload({.bodySize = 4 * 1048576, .sendOnly = 300'000, .then = Answer::Then::Stall});
+    wAutoUpdate &w = *windows->window();
+    EXPECT_EQ(w.Updater(), connection);
+    EXPECT_EQ(connection->parent(), &w); // the window holds the connection
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(package()).size() >= 300'000; }, 10'000));
+    EXPECT_EQ(w.stTitle->text(), QStringLiteral("Downloading Lumora 2.1.0"));
+
+    QSignalSpy destroyed(&w, &QObject::destroyed);
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(QFile::exists(package()));
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(windows->current(), nullptr);
+    settle();
+    EXPECT_EQ(destroyed.size(), 1); // and the connection with it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5'000));
+    EXPECT_TRUE(installs.empty());
+}
+
+TEST_F(ProgressWindowTest, CancelAfterAFailedTransferRemovesThePartialPackage)
+{
+    startDownload({.bodySize = 4 * 1048576, .sendOnly = 200'000, .then = Answer::Then::Close});
+    wAutoUpdate &w = *windows->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == ProgressState::TransferFailed; }, 10'000));
+    EXPECT_TRUE(w.stTitle->text().startsWith(QStringLiteral("Error ")));
+    EXPECT_TRUE(QFile::exists(package()));
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(package()));
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(ProgressWindowTest, CancelWhileInstallingRemovesThePackage)
+{
+    // An installation that stopped at the installing title (the package could not be opened).
+    startDownload({.bodySize = 10'000});
+    wAutoUpdate &w = *windows->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !installs.empty(); }, 10'000));
+    EXPECT_EQ(w.state(), ProgressState::Installing);
+    EXPECT_EQ(w.stTitle->text(), QStringLiteral("Installing..."));
+    ASSERT_TRUE(QFile::exists(package()));
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(package()));
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(ProgressWindowTest, OkAfterTheOutcomeRefreshesAndRemovesNothing)
+{
+    startDownload({.bodySize = 10'000});
+    wAutoUpdate &w = *windows->window();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !installs.empty(); }, 10'000));
+    w.UpdateComplete(QStringLiteral("The installer is not correctly signed"));
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_TRUE(QFile::exists(package()));
+}
+
+TEST_F(ProgressWindowTest, CancelBeforeAnythingStartedJustCloses)
+{
+    wAutoUpdate &w = window();
+    QTest::mouseClick(w.btnCancel, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(ProgressWindowTest, EscapeAndTheCloseControlDoWhatTheButtonDoes)
+{
+    {
+        wAutoUpdate &w = window();
+        w.Downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+        ASSERT_TRUE(writeFile(package(), "partial"));
+        // What Update would have set: the partial package's place.
+        auto *connection = new cAutoUpdate(*windows, {});
+        connection->localPath = package();
+        w.Associate(connection);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(QFile::exists(package()));
+        settle();
+    }
+    {
+        wAutoUpdate &w = window();
+        w.UpdateComplete(QString());
+        EXPECT_TRUE(w.close()); // the window's close control
+        EXPECT_EQ(refreshes, 1);
+        settle();
+    }
+    {
+        // Return presses "OK", the default button once the outcome is shown.
+        wAutoUpdate &w = window();
+        w.UpdateComplete(QString());
+        QTest::keyClick(&w, Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(refreshes, 2);
+    }
+}
+
+TEST_F(ProgressWindowTest, OneWindowAtATime)
+{
+    ProgressWindow &first = windows->open();
+    EXPECT_EQ(&windows->open(), &first);
+    EXPECT_EQ(windows->current(), &first);
+    EXPECT_EQ(mainWindow->findChildren<wAutoUpdate *>().size(), 1);
+
+    mainWindow->raise();
+    first.BringToFront();
+    EXPECT_TRUE(windows->window()->isVisible());
+
+    // A window closed from the code (the updater's own package) does none of the button's work.
+    first.Close();
+    EXPECT_EQ(windows->current(), nullptr);
+    EXPECT_EQ(refreshes, 0);
+    settle();
+    ProgressWindow &second = windows->open();
+    EXPECT_NE(windows->window(), nullptr);
+    EXPECT_EQ(windows->current(), &second);
+}
