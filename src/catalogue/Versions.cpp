@@ -9,7 +9,6 @@
 #include <QStringView>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace kestrin {
 
@@ -85,9 +84,12 @@ double leadingNumber(const QString &text)
     }
     if (!digits)
         return 0.0;
-    const QByteArray number = bytes.mid(start, i - start);
-    const double value = std::strtod(number.constData(), nullptr);
-    return std::isfinite(value) ? value : 0.0;
+    // Not strtod: Qt's application object adopts the user's locale for the C library, and under a
+    // locale with a decimal comma (German, French...) strtod stops at the point and reads "10.913"
+    // as 10. QByteArray::toDouble always reads the point; it gives 0 for a number out of range.
+    bool ok = false;
+    const double value = bytes.mid(start, i - start).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
 }
 
 QString osVersionDisplayText(double value)

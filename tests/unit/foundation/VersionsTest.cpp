@@ -2,11 +2,63 @@
 #include "TestSupport.h"
 #include "Versions.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
 using namespace kestrin;
+
+namespace {
+
+// A locale whose decimal separator is a comma, as a German or French user has, made for the test
+// with the C library's localedef (the numeric category alone) so it needs no installed locales.
+// The application object adopts the user's locale for the C library; this stands in for that.
+class CommaLocale {
+public:
+    CommaLocale()
+    {
+        const QString source = m_dir.filePath(QStringLiteral("comma.def"));
+        if (!m_dir.isValid() ||
+            !test::writeFile(source, "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\ngrouping -1\n"
+                                     "END LC_NUMERIC\n"))
+            return;
+        // -c: write the locale although the other categories are left out on purpose.
+        ProcessRunner().run(QStringLiteral("localedef"),
+                            {QStringLiteral("-c"), QStringLiteral("-i"), source, m_dir.filePath(QStringLiteral("comma"))},
+                            std::chrono::seconds(30));
+        m_hadLocPath = qEnvironmentVariableIsSet("LOCPATH");
+        m_locPath = qgetenv("LOCPATH");
+        qputenv("LOCPATH", QFile::encodeName(m_dir.path()));
+        m_previous = std::setlocale(LC_NUMERIC, nullptr);
+        m_active = std::setlocale(LC_NUMERIC, "comma") != nullptr;
+    }
+    ~CommaLocale()
+    {
+        std::setlocale(LC_NUMERIC, m_previous.c_str());
+        if (m_hadLocPath)
+            qputenv("LOCPATH", m_locPath);
+        else
+            qunsetenv("LOCPATH");
+    }
+    CommaLocale(const CommaLocale &) = delete;
+    CommaLocale &operator=(const CommaLocale &) = delete;
+
+    bool active() const { return m_active; }
+
+private:
+    QTemporaryDir m_dir;
+    std::string m_previous = "C";
+    bool m_hadLocPath = false;
+    QByteArray m_locPath;
+    bool m_active = false;
+};
+
+} // namespace
 
 TEST(CompareVersionNumbers, OrdersAsTheTableSays)
 {
@@ -62,6 +114,20 @@ TEST(LeadingNumber, ReadsTheLeadingDecimalNumberOnly)
     for (const auto &row : table)
         EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(row.text)), row.expected) << row.text;
     EXPECT_DOUBLE_EQ(leadingNumber(QString(400, QLatin1Char('9'))), 0.0) << "infinite is no number";
+}
+
+TEST(LeadingNumber, ReadsTheDecimalPointWhateverTheUsersLocale)
+{
+    const CommaLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << "the C library cannot make a locale here";
+    ASSERT_DOUBLE_EQ(std::strtod("10.913", nullptr), 10.0) << "the C library now stops at the point";
+
+    // An "OSMin" of 10.913 read as 10 would offer macOS 10.13 updates to 10.12.
+    EXPECT_DOUBLE_EQ(leadingNumber(QStringLiteral("10.913")), 10.913);
+    EXPECT_DOUBLE_EQ(leadingNumber(QStringLiteral(" 12.6.1")), 12.6);
+    EXPECT_DOUBLE_EQ(osVersionNumber(10, 15), 10.915);
+    EXPECT_DOUBLE_EQ(osVersionNumber(12, 6), 12.6);
 }
 
 TEST(OSVersionDisplayText, ShowsTheMacOSVersionAUserKnows)
