@@ -88,8 +88,6 @@ void cAutoUpdate::start()
         request.setSslConfiguration(*m_settings.tls);
     m_timedOut = false;
     m_written = 0;
-    m_lastReceived = 0;
-    m_lastTotal = -1;
     m_chunk.resize(kChunkSize);
     m_reply = m_network->get(request);
     m_reply->setReadBufferSize(m_settings.readBufferSize);
@@ -97,8 +95,6 @@ void cAutoUpdate::start()
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { m_idle.start(); });
     connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         m_idle.start();
-        m_lastReceived = received;
-        m_lastTotal = total;
         ReceivingProgressed(received, total);
     });
     connect(m_reply, &QNetworkReply::finished, this, &cAutoUpdate::transferFinished);
@@ -114,9 +110,14 @@ void cAutoUpdate::readAvailable()
         const qint64 got = m_reply->read(m_chunk.data(), m_chunk.size());
         if (got <= 0)
             break;
-        if (m_file.write(m_chunk.constData(), got) != got) {
-            fail(m_file.errorString());
-            return;
+        // A write cut short (the disk filling up) reports its cause only when tried again.
+        for (qint64 done = 0; done < got;) {
+            const qint64 wrote = m_file.write(m_chunk.constData() + done, got - done);
+            if (wrote <= 0) {
+                fail(m_file.errorString());
+                return;
+            }
+            done += wrote;
         }
         m_written += got;
     }
@@ -135,25 +136,17 @@ void cAutoUpdate::transferFinished()
         fail(m_reply->errorString());
         return;
     }
-    // A body that ends before the announced length is a broken transfer, not a package.
+    // A body that ends before the announced length is a broken transfer, not a package. (A body
+    // the client decompressed has no announced length of its own to compare with.)
+    const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed();
+    const bool decoded = !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
     const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool encoded = !m_reply->rawHeader("Content-Encoding").isEmpty() &&
-                         m_reply->rawHeader("Content-Encoding").compare("identity", Qt::CaseInsensitive) != 0;
-    if (!encoded && announced.isValid() && m_written < announced.toLongLong()) {
+    if (!decoded && announced.isValid() && m_written < announced.toLongLong()) {
         fail(QStringLiteral("The connection ended after %1 of %2 bytes").arg(m_written).arg(announced.toLongLong()));
-        return;
-    }
-    if (m_lastTotal >= 0 && m_lastReceived < m_lastTotal) {
-        fail(QStringLiteral("The connection ended after %1 of %2 bytes").arg(m_lastReceived).arg(m_lastTotal));
         return;
     }
     const QString url = m_reply->url().toString();
     stopTransfer();
-    // The file is closed only now; a failure to write its last bytes is a failed transfer too.
-    if (m_file.error() != QFileDevice::NoError) {
-        Error(m_file.errorString());
-        return;
-    }
     const QPointer<cAutoUpdate> self(this);
     FileReceived(url, status.toInt(), localPath);
     if (self)

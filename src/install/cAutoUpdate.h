@@ -85,8 +85,6 @@ private:
     bool m_associated = false;
     bool m_timedOut = false;
     qint64 m_written = 0;
-    qint64 m_lastReceived = 0;
-    qint64 m_lastTotal = -1;
 };
 
 } // namespace kestrin

@@ -258,7 +258,8 @@ TEST_F(DownloadTest, FullDiskFailsTheTransferAndCancelFreesTheSpace)
 {
     const QString small = folder.filePath(QStringLiteral("small"));
     ASSERT_TRUE(QDir().mkdir(small));
-    ScopedTmpfs mount(small, "size=1m");
+    // Not a whole number of the pieces that arrive: the last write is cut short before it fails.
+    ScopedTmpfs mount(small, "size=1000k");
     if (!mount.mounted())
         GTEST_SKIP() << "mounting is not permitted here";
 
