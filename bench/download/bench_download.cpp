@@ -34,14 +34,14 @@ constexpr qint64 MiB = 1024 * 1024;
 // The connection needs a progress window; the benchmark shows none.
 class NoWindow : public ProgressWindow {
 public:
-    void Associate(cAutoUpdate *) override {}
-    void Downloading(const QString &, const QString &) override {}
-    void ReceivingProgressed(qint64, qint64) override {}
+    void Associate(cAutoUpdate *) override { }
+    void Downloading(const QString &, const QString &) override { }
+    void ReceivingProgressed(qint64, qint64) override { }
     void TransferFailed(const QString &message) override { failure = message; }
-    void Installing() override {}
-    void UpdateComplete(const QString &) override {}
-    void Close() override {}
-    void BringToFront() override {}
+    void Installing() override { }
+    void UpdateComplete(const QString &) override { }
+    void Close() override { }
+    void BringToFront() override { }
     QString failure;
 };
 
@@ -98,7 +98,7 @@ struct Run {
 std::optional<Run> viaConnection(const QString &self, const QString &url, const QString &file)
 {
     QProcess child;
-    child.start(self, {QStringLiteral("--child"), url, file});
+    child.start(self, { QStringLiteral("--child"), url, file });
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
         std::fprintf(stderr, "%s", child.readAllStandardError().constData());
         return std::nullopt;
@@ -107,18 +107,19 @@ std::optional<Run> viaConnection(const QString &self, const QString &url, const 
     QFile::remove(file);
     if (fields.size() != 3)
         return std::nullopt;
-    return Run{fields[0].toDouble(), fields[1].toLongLong(), fields[2].toLongLong()};
+    return Run { fields[0].toDouble(), fields[1].toLongLong(), fields[2].toLongLong() };
 }
 
 std::optional<Run> viaCurl(const QString &url, const QString &file)
 {
     // curl's own measure of the transfer, like the child's: neither counts starting the process.
     QProcess curl;
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-w"),
-                                        QStringLiteral("%{time_total}"), QStringLiteral("-o"), file, url});
+    curl.start(QStringLiteral("curl"),
+        { QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-w"), QStringLiteral("%{time_total}"),
+            QStringLiteral("-o"), file, url });
     if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
         return std::nullopt;
-    Run run{curl.readAllStandardOutput().trimmed().toDouble(), QFileInfo(file).size(), -1};
+    Run run { curl.readAllStandardOutput().trimmed().toDouble(), QFileInfo(file).size(), -1 };
     QFile::remove(file);
     return run;
 }
@@ -145,18 +146,19 @@ int main(int argc, char **argv)
     const struct {
         const char *name;
         qint64 size;
-    } packages[] = {{"small.pkg", 16 * MiB}, {"large.pkg", 1024 * MiB}};
+    } packages[] = { { "small.pkg", 16 * MiB }, { "large.pkg", 1024 * MiB } };
     for (const auto &package : packages)
         if (!makeSparse(served + QLatin1Char('/') + QLatin1String(package.name), package.size))
             return 2;
 
     QProcess server;
-    server.start(QStringLiteral("python3"), {QStringLiteral(KESTRIN_BENCH_SERVER), served});
+    server.start(QStringLiteral("python3"), { QStringLiteral(KESTRIN_BENCH_SERVER), served });
     if (!server.waitForReadyRead(10'000)) {
         std::fprintf(stderr, "the loopback server did not start\n");
         return 2;
     }
-    const QString base = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(server.readLine().trimmed()) + QLatin1Char('/');
+    const QString base = QStringLiteral("http://127.0.0.1:")
+        + QString::fromLatin1(server.readLine().trimmed()) + QLatin1Char('/');
     const QString self = QCoreApplication::applicationFilePath();
     const QString target = work.filePath(QStringLiteral("download.pkg"));
 
@@ -186,10 +188,10 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     for (int size = 0; size < 2; ++size)
-        out << packages[size].size / MiB << " MiB: curl " << qRound(best[size][0]->throughput()) << " MiB/s, cAutoUpdate "
-            << qRound(best[size][1]->throughput()) << " MiB/s, ratio "
-            << QString::number(best[size][1]->throughput() / best[size][0]->throughput(), 'f', 2) << ", cAutoUpdate peak "
-            << best[size][1]->peakKiB << " KiB\n";
+        out << packages[size].size / MiB << " MiB: curl " << qRound(best[size][0]->throughput())
+            << " MiB/s, cAutoUpdate " << qRound(best[size][1]->throughput()) << " MiB/s, ratio "
+            << QString::number(best[size][1]->throughput() / best[size][0]->throughput(), 'f', 2)
+            << ", cAutoUpdate peak " << best[size][1]->peakKiB << " KiB\n";
     const double ratio = best[1][1]->throughput() / best[1][0]->throughput();
     const qint64 growthKiB = best[1][1]->peakKiB - best[0][1]->peakKiB;
     const bool fastEnough = ratio >= 0.9;

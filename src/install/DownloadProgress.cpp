@@ -9,14 +9,14 @@ namespace kestrin {
 BarRange barRange(qint64 received, qint64 total)
 {
     if (total < 0)
-        return {0, 0};
+        return { 0, 0 };
     if (total == 0)
-        return {1, 0};
+        return { 1, 0 };
     int shift = 0;
     while ((total >> shift) > INT_MAX)
         ++shift;
     const qint64 value = std::clamp<qint64>(received, 0, total);
-    return {int(total >> shift), int(value >> shift)};
+    return { int(total >> shift), int(value >> shift) };
 }
 
 QString megabytes(qint64 bytes)
@@ -106,8 +106,9 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
         texts.title = words.installing + QStringLiteral("...");
         break;
     case ProgressState::Finished:
-        texts.title = m_errorText.isEmpty() ? words.downloadComplete
-                                            : words.error + QStringLiteral(" (") + m_errorText + QLatin1Char(')');
+        texts.title = m_errorText.isEmpty()
+            ? words.downloadComplete
+            : words.error + QStringLiteral(" (") + m_errorText + QLatin1Char(')');
         texts.progress.clear();
         texts.barVisible = false;
         // A fixed text, not a translation: it is also the record that the operation has finished.

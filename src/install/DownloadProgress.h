@@ -7,11 +7,11 @@ namespace kestrin {
 
 // The states the progress window passes through, in order; Transfer failed may replace Installing.
 enum class ProgressState {
-    Created,        // the window exists; nothing has been asked of it yet
-    Downloading,    // the transfer runs: the title names the product and version
+    Created, // the window exists; nothing has been asked of it yet
+    Downloading, // the transfer runs: the title names the product and version
     TransferFailed, // the transfer failed: the title shows the message, the button still cancels
-    Installing,     // the whole body has arrived: validation and hand-off run
-    Finished,       // the outcome is shown; the button reads "OK" and refreshes the list
+    Installing, // the whole body has arrived: validation and hand-off run
+    Finished, // the outcome is shown; the button reads "OK" and refreshes the list
     Closed,
 };
 
@@ -45,11 +45,11 @@ QString megabyteText(qint64 received, qint64 total);
 
 // The texts of the progress window, with the words it needs.
 struct ProgressWords {
-    QString downloading;      // App.strDownloading
-    QString installing;       // App.strInstalling
+    QString downloading; // App.strDownloading
+    QString installing; // App.strInstalling
     QString downloadComplete; // App.strDownloadComplete
-    QString error;            // GlobalMod.strError
-    QString cancel;           // GlobalMod.strCancel
+    QString error; // GlobalMod.strError
+    QString cancel; // GlobalMod.strCancel
 };
 
 // The progress window's state machine. Each event moves it on; an event that does not belong to
@@ -79,7 +79,7 @@ private:
     ProgressState m_state = ProgressState::Created;
     QString m_name;
     QString m_version;
-    QString m_message;   // Transfer failed
+    QString m_message; // Transfer failed
     QString m_errorText; // Finished
     // The bar and the megabyte text keep their last values through failure and installation.
     bool m_progressSeen = false;

@@ -28,14 +28,16 @@ QString PackageHandOff::keep(const QString &packagePath, const QString &tempDir)
     const QString parent = QFileInfo(QDir::cleanPath(tempDir)).absolutePath();
     QTemporaryDir folder(parent + QLatin1Char('/') + handOffPrefix(tempDir) + QStringLiteral("XXXXXX"));
     if (!folder.isValid())
-        throw Error(errno, QStringLiteral("Cannot create a hand-off folder beside ") + tempDir + QStringLiteral(": ") +
-                               folder.errorString());
+        throw Error(errno,
+            QStringLiteral("Cannot create a hand-off folder beside ") + tempDir + QStringLiteral(": ")
+                + folder.errorString());
     const QString target = folder.filePath(QFileInfo(packagePath).fileName());
     // A rename within one folder's parent: the package never exists half-moved.
     if (::rename(QFile::encodeName(packagePath).constData(), QFile::encodeName(target).constData()) != 0) {
         const int number = errno;
-        throw Error(number, QStringLiteral("Cannot move ") + packagePath + QStringLiteral(" to ") + target +
-                                QStringLiteral(": ") + QString::fromLocal8Bit(strerror(number)));
+        throw Error(number,
+            QStringLiteral("Cannot move ") + packagePath + QStringLiteral(" to ") + target
+                + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(number)));
     }
     folder.setAutoRemove(false);
     return target;
@@ -47,11 +49,11 @@ int ClearHandOffFolders(const QString &tempDir, const QDateTime &now, std::chron
     const QString prefix = handOffPrefix(tempDir);
     const QDateTime oldest = now.addSecs(-qint64(std::chrono::seconds(keptFor).count()));
     int removed = 0;
-    const QStringList names =
-        QDir(parent).entryList({prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(parent).entryList(
+        { prefix + QLatin1Char('*') }, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         const QString path = parent + QLatin1Char('/') + name;
-        struct stat info {};
+        struct stat info { };
         if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
             continue;
         if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())

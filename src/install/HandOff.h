@@ -23,12 +23,12 @@ public:
 };
 
 // How long a hand-off folder is left alone: a package can sit in an open installer for a while.
-inline constexpr std::chrono::hours kHandOffKeptFor{24};
+inline constexpr std::chrono::hours kHandOffKeptFor { 24 };
 
 // Removes the hand-off folders beside `tempDir` that this user owns and that were last changed
 // before `now` - `keptFor`. Folders of other users, symbolic links and anything else are left
 // alone. Returns how many were removed.
 int ClearHandOffFolders(const QString &tempDir, const QDateTime &now = QDateTime::currentDateTimeUtc(),
-                        std::chrono::hours keptFor = kHandOffKeptFor);
+    std::chrono::hours keptFor = kHandOffKeptFor);
 
 } // namespace kestrin

@@ -32,7 +32,7 @@ void ProcessControl::KillProcessWithName(const QString &processName) const
 }
 
 void InstallFlow::InstallProduct(bool isSelf, const ProductRef &selectedProduct, const QString &tempDir,
-                                 QString &downloadedFile, RunModes &modes) const
+    QString &downloadedFile, RunModes &modes) const
 {
     guarded("frmMain.InstallProduct", [&] {
         if (!selectedProduct)
@@ -45,8 +45,9 @@ void InstallFlow::InstallProduct(bool isSelf, const ProductRef &selectedProduct,
                 window->UpdateComplete(AppTexts::strInstallerNotSigned());
             QFile package(downloadedFile);
             if (package.exists() && !package.remove())
-                throw Error(errno, QStringLiteral("Cannot remove ") + downloadedFile + QStringLiteral(": ") +
-                                       package.errorString());
+                throw Error(errno,
+                    QStringLiteral("Cannot remove ") + downloadedFile + QStringLiteral(": ")
+                        + package.errorString());
             return;
         }
 

@@ -25,7 +25,10 @@ public:
 // The real check: the system's package utility, through `runner`.
 class SignatureValidator : public PackageValidator {
 public:
-    explicit SignatureValidator(const ProcessRunner &runner) : m_runner(runner) {}
+    explicit SignatureValidator(const ProcessRunner &runner)
+        : m_runner(runner)
+    {
+    }
     bool validate(const QString &packagePath) const override;
 
 private:
@@ -57,12 +60,15 @@ public:
         ProgressWindows &windows;
         std::function<void()> closeMainWindow;
     };
-    explicit InstallFlow(Seams seams) : m_seams(std::move(seams)) {}
+    explicit InstallFlow(Seams seams)
+        : m_seams(std::move(seams))
+    {
+    }
 
     // `downloadedFile` follows the package when it is handed off; `modes.updatingSelf` is set from
     // `isSelf`. Reports under "frmMain.InstallProduct"; what was done before a failure stays done.
     void InstallProduct(bool isSelf, const ProductRef &selectedProduct, const QString &tempDir,
-                        QString &downloadedFile, RunModes &modes) const;
+        QString &downloadedFile, RunModes &modes) const;
 
 private:
     Seams m_seams;

@@ -48,7 +48,7 @@ struct InstallationSeams {
 class Installation {
 public:
     Installation(InstallationHost host, const Launcher &launcher, const ProcessRunner &runner,
-                 InstallationSeams seams = {});
+        InstallationSeams seams = {});
     Installation(const Installation &) = delete;
     Installation &operator=(const Installation &) = delete;
 

@@ -10,7 +10,7 @@ namespace kestrin {
 
 // Where an update goes when the user asks for it.
 enum class UpdateRoute {
-    Browser,  // an update to buy, or an address that is no package: the user's web browser
+    Browser, // an update to buy, or an address that is no package: the user's web browser
     Download, // a free package: downloaded into the temporary folder and installed
 };
 

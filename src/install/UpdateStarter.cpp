@@ -9,8 +9,8 @@
 
 namespace kestrin {
 
-void UpdateStarter::UpdateProgram(const ProductRef &product, ProductRef &selectedProduct, const QString &tempDir,
-                                  QString &downloadedFile)
+void UpdateStarter::UpdateProgram(
+    const ProductRef &product, ProductRef &selectedProduct, const QString &tempDir, QString &downloadedFile)
 {
     guarded("frmMain.UpdateProgram", [&] {
         if (!product)

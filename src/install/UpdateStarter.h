@@ -26,12 +26,15 @@ public:
         cAutoUpdate::InstallProduct install;
         cAutoUpdate::Settings download;
     };
-    explicit UpdateStarter(Seams seams) : m_seams(std::move(seams)) {}
+    explicit UpdateStarter(Seams seams)
+        : m_seams(std::move(seams))
+    {
+    }
 
     // Sets `selectedProduct` and, for a download, `downloadedFile` (the package's path inside
     // `tempDir`). Reports under "frmMain.UpdateProgram".
     void UpdateProgram(const ProductRef &product, ProductRef &selectedProduct, const QString &tempDir,
-                       QString &downloadedFile);
+        QString &downloadedFile);
 
 private:
     Seams m_seams;

@@ -20,22 +20,25 @@ constexpr qsizetype kChunkSize = 256 * 1024;
 // a body, and the body is what counts: it is saved and goes on to validation like any other.
 bool isStatusError(QNetworkReply::NetworkError error)
 {
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           error == QNetworkReply::ProtocolInvalidOperationError ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || error == QNetworkReply::ProtocolInvalidOperationError
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
 bool isFetchable(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() &&
-           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 } // namespace
 
 cAutoUpdate::cAutoUpdate(ProgressWindows &windows, InstallProduct install, Settings settings, QObject *parent)
-    : QObject(parent), m_windows(windows), m_install(std::move(install)), m_settings(std::move(settings))
+    : QObject(parent)
+    , m_windows(windows)
+    , m_install(std::move(install))
+    , m_settings(std::move(settings))
 {
     m_idle.setSingleShot(true);
     m_idle.setInterval(m_settings.idleTimeout);
@@ -46,7 +49,7 @@ cAutoUpdate::cAutoUpdate(ProgressWindows &windows, InstallProduct install, Setti
 }
 
 cAutoUpdate::cAutoUpdate(ProgressWindows &windows, InstallProduct install, QObject *parent)
-    : cAutoUpdate(windows, std::move(install), Settings{}, parent)
+    : cAutoUpdate(windows, std::move(install), Settings {}, parent)
 {
 }
 
@@ -142,7 +145,9 @@ void cAutoUpdate::transferFinished()
     const bool decoded = !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
     const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
     if (!decoded && announced.isValid() && m_written < announced.toLongLong()) {
-        fail(QStringLiteral("The connection ended after %1 of %2 bytes").arg(m_written).arg(announced.toLongLong()));
+        fail(QStringLiteral("The connection ended after %1 of %2 bytes")
+                 .arg(m_written)
+                 .arg(announced.toLongLong()));
         return;
     }
     const QString url = m_reply->url().toString();

@@ -31,7 +31,7 @@ class cAutoUpdate : public QObject {
     Q_OBJECT
 public:
     struct Settings {
-        std::chrono::milliseconds idleTimeout{60'000};
+        std::chrono::milliseconds idleTimeout { 60'000 };
         // What the HTTP client may hold for us before we write it out.
         qint64 readBufferSize = 1 << 20;
         // Trust settings for the peer; empty: the system's defaults.
@@ -40,13 +40,14 @@ public:
     // The installation step; `isSelf` when the package is the updater's own.
     using InstallProduct = std::function<void(bool isSelf)>;
 
-    cAutoUpdate(ProgressWindows &windows, InstallProduct install, Settings settings, QObject *parent = nullptr);
+    cAutoUpdate(
+        ProgressWindows &windows, InstallProduct install, Settings settings, QObject *parent = nullptr);
     cAutoUpdate(ProgressWindows &windows, InstallProduct install, QObject *parent = nullptr);
     ~cAutoUpdate() override;
 
-    QString localPath;     // the file the package is written to
-    QString UpdateName;    // the product's display name
-    QString UpdateURL;     // the address of the package
+    QString localPath; // the file the package is written to
+    QString UpdateName; // the product's display name
+    QString UpdateURL; // the address of the package
     QString UpdateVersion; // the version being fetched
 
     // Shows the progress window and starts the transfer into `destination`; returns at once.

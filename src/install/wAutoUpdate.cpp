@@ -16,12 +16,11 @@ using kestrin::guarded;
 namespace {
 kestrin::ProgressWords progressWords()
 {
-    return {AppTexts::strDownloading(), AppTexts::strInstalling(), AppTexts::strDownloadComplete(),
-            GlobalMod::strError(), GlobalMod::strCancel()};
+    return { AppTexts::strDownloading(), AppTexts::strInstalling(), AppTexts::strDownloadComplete(),
+        GlobalMod::strError(), GlobalMod::strCancel() };
 }
 
-template <typename W>
-W *named(W *widget, const char *name)
+template <typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setAccessibleName(QLatin1String(name));
@@ -30,9 +29,10 @@ W *named(W *widget, const char *name)
 } // namespace
 
 wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinimizeButtonHint),
-      m_refreshList(std::move(refreshList))
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::WindowMinimizeButtonHint)
+    , m_refreshList(std::move(refreshList))
 {
     setObjectName(QStringLiteral("wAutoUpdate"));
     setAccessibleName(QStringLiteral("wAutoUpdate"));
@@ -58,10 +58,10 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
 
     auto *layout = new kestrin::AnchorLayout(designSize, this);
     const Qt::Edges topLeft = Qt::LeftEdge | Qt::TopEdge;
-    layout->addAnchored(stTitle, {20, 17, 360, 20}, topLeft);
-    layout->addAnchored(pbDownload, {20, 49, 360, 20}, topLeft);
-    layout->addAnchored(stProgress, {20, 70, 253, 20}, topLeft);
-    layout->addAnchored(btnCancel, {300, 81, 80, 20}, topLeft);
+    layout->addAnchored(stTitle, { 20, 17, 360, 20 }, topLeft);
+    layout->addAnchored(pbDownload, { 20, 49, 360, 20 }, topLeft);
+    layout->addAnchored(stProgress, { 20, 70, 253, 20 }, topLeft);
+    layout->addAnchored(btnCancel, { 300, 81, 80, 20 }, topLeft);
 
     connect(btnCancel, &QPushButton::clicked, this, &wAutoUpdate::btnCancel_Pressed);
 }
@@ -199,7 +199,8 @@ void wAutoUpdate::reject()
 namespace kestrin {
 
 wAutoUpdateWindows::wAutoUpdateWindows(QWidget *mainWindow, std::function<void()> refreshList)
-    : m_mainWindow(mainWindow), m_refreshList(std::move(refreshList))
+    : m_mainWindow(mainWindow)
+    , m_refreshList(std::move(refreshList))
 {
 }
 

@@ -50,7 +50,7 @@ public:
 
     kestrin::ProgressState state() const { return m_progress.state(); }
 
-    static constexpr QSize designSize{400, 121};
+    static constexpr QSize designSize { 400, 121 };
 
 protected:
     void closeEvent(QCloseEvent *event) override;

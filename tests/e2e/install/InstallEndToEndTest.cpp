@@ -2,7 +2,6 @@
 // real progress window on the offscreen platform: a debug catalogue next to the "application", real
 // bundles, a loopback server for the packages, the pkgutil and xdg-open stand-ins on PATH recording
 // how they were called, and a real process playing the running product.
-#include "TestSupport.h"
 #include "Globals.h"
 #include "Installation.h"
 #include "Installations.h"
@@ -15,6 +14,7 @@
 #include "ProductList.h"
 #include "RunModes.h"
 #include "Standins.h"
+#include "TestSupport.h"
 #include "frmMain.h"
 
 #include <QDir>
@@ -44,7 +44,11 @@ struct Sequence {
 
 class NotedLauncher : public Launcher {
 public:
-    NotedLauncher(const ProcessRunner &runner, Sequence &sequence) : Launcher(runner), m_sequence(sequence) {}
+    NotedLauncher(const ProcessRunner &runner, Sequence &sequence)
+        : Launcher(runner)
+        , m_sequence(sequence)
+    {
+    }
     bool openFile(const QString &path) const override
     {
         m_sequence.steps << QStringLiteral("open ") + path;
@@ -62,11 +66,15 @@ private:
 
 class NotedProcesses : public ProcessControl {
 public:
-    explicit NotedProcesses(Sequence &sequence) : m_sequence(sequence) {}
+    explicit NotedProcesses(Sequence &sequence)
+        : m_sequence(sequence)
+    {
+    }
     bool IsAppRunning(const QString &bundlePath) const override
     {
         const bool running = ProcessControl::IsAppRunning(bundlePath);
-        m_sequence.steps << QStringLiteral("running? ") + (running ? QStringLiteral("yes") : QStringLiteral("no"));
+        m_sequence.steps << QStringLiteral("running? ")
+                + (running ? QStringLiteral("yes") : QStringLiteral("no"));
         return running;
     }
     void KillProcessWithName(const QString &processName) const override
@@ -81,7 +89,10 @@ private:
 
 class NoMessages : public MessagePresenter {
 public:
-    void present(QWidget *, const QString &message, const QString &, const QString &) override { shown << message; }
+    void present(QWidget *, const QString &message, const QString &, const QString &) override
+    {
+        shown << message;
+    }
     QStringList shown;
 };
 
@@ -125,9 +136,12 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), lumoraExecutable));
         QFile::setPermissions(lumoraExecutable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-        writeCatalogue({{QStringLiteral("Lumora"), lumora, QStringLiteral("2.0.0"), server.url(QStringLiteral("/mac/Lumora-2.0.0.pkg"))},
-                        {QStringLiteral("Kestrin"), kestrin, QStringLiteral("12.1.0"), server.url(QStringLiteral("/mac/Kestrin-12.1.0.pkg"))},
-                        {QStringLiteral("Orbit"), orbit, QStringLiteral("3.0.0"), server.url(QStringLiteral("/mac/Orbit.pkg"))}});
+        writeCatalogue({ { QStringLiteral("Lumora"), lumora, QStringLiteral("2.0.0"),
+                             server.url(QStringLiteral("/mac/Lumora-2.0.0.pkg")) },
+            { QStringLiteral("Kestrin"), kestrin, QStringLiteral("12.1.0"),
+                server.url(QStringLiteral("/mac/Kestrin-12.1.0.pkg")) },
+            { QStringLiteral("Orbit"), orbit, QStringLiteral("3.0.0"),
+                server.url(QStringLiteral("/mac/Orbit.pkg")) } });
     }
 
     void TearDown() override
@@ -148,18 +162,20 @@ protected:
 
     QString bundle(const QString &name, const QString &version)
     {
-        return makeBundle(root.filePath(QStringLiteral("Applications/") + name + QStringLiteral(".app")), {.version = version});
+        return makeBundle(root.filePath(QStringLiteral("Applications/") + name + QStringLiteral(".app")),
+            { .version = version });
     }
 
     void writeCatalogue(const QList<Product> &products)
     {
         QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue>\n");
         for (const Product &p : products)
-            xml += QStringLiteral("<product name=\"%1\" language=\"*\"><productCode>%1</productCode><path>%2</path>"
-                                  "<newVersion>%3</newVersion><minVersion>1.0.0</minVersion>"
-                                  "<url isFree=\"%4\">%5</url></product>\n")
-                       .arg(p.name, p.installed.toHtmlEscaped(), p.offered, p.isFree ? QStringLiteral("yes") : QStringLiteral("no"),
-                            p.url.toHtmlEscaped());
+            xml += QStringLiteral(
+                "<product name=\"%1\" language=\"*\"><productCode>%1</productCode><path>%2</path>"
+                "<newVersion>%3</newVersion><minVersion>1.0.0</minVersion>"
+                "<url isFree=\"%4\">%5</url></product>\n")
+                       .arg(p.name, p.installed.toHtmlEscaped(), p.offered,
+                           p.isFree ? QStringLiteral("yes") : QStringLiteral("no"), p.url.toHtmlEscaped());
         xml += QStringLiteral("</catalogue>\n");
         ASSERT_TRUE(writeFile(appFolder + QStringLiteral("/KestrinDEBUG.xml"), xml.toUtf8()));
     }
@@ -167,26 +183,28 @@ protected:
     // The program's main window and its installation, wired as the program wires them.
     void launch()
     {
-        window = new frmMain(modes, {.catalogue = catalogue,
-                                     .installations = installations,
-                                     .launcher = launcher,
-                                     .messages = messages,
-                                     .isAdminAccount = [] { return true; }});
+        window = new frmMain(modes,
+            { .catalogue = catalogue,
+                .installations = installations,
+                .launcher = launcher,
+                .messages = messages,
+                .isAdminAccount = [] { return true; } });
         cAutoUpdate::Settings download;
         download.idleTimeout = 1500ms;
         installation = std::make_unique<Installation>(
-            InstallationHost{.mainWindow = window,
-                             .selectedProduct = window->selectedProduct,
-                             .tempDir = window->tempDir,
-                             .downloadedFile = window->downloadedFile,
-                             .modes = modes,
-                             .refreshList = [this] { window->LoadXMLData(window->lstMain->selectedRow()); },
-                             .closeMainWindow = [this] { window->close(); },
-                             .installProduct = [this](bool isSelf) { window->InstallProduct(isSelf); }},
-            launcher, runner, InstallationSeams{.processes = &processes, .download = download});
+            InstallationHost { .mainWindow = window,
+                .selectedProduct = window->selectedProduct,
+                .tempDir = window->tempDir,
+                .downloadedFile = window->downloadedFile,
+                .modes = modes,
+                .refreshList = [this] { window->LoadXMLData(window->lstMain->selectedRow()); },
+                .closeMainWindow = [this] { window->close(); },
+                .installProduct = [this](bool isSelf) { window->InstallProduct(isSelf); } },
+            launcher, runner, InstallationSeams { .processes = &processes, .download = download });
         window->setUpdateProgram([this](const ProductRef &p) { installation->UpdateProgram(p); });
         window->setInstallProduct([this](bool isSelf) { installation->InstallProduct(isSelf); });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isVisible() && window->lstMain->rowCount() == 3; }, 15'000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window->isVisible() && window->lstMain->rowCount() == 3; }, 15'000));
     }
 
     int row(const QString &name) const
@@ -214,7 +232,7 @@ protected:
 
     void startProduct()
     {
-        product.start(lumoraExecutable, {QStringLiteral("600")});
+        product.start(lumoraExecutable, { QStringLiteral("600") });
         ASSERT_TRUE(product.waitForStarted(10'000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return GlobalMod::IsAppRunning(lumora); }, 5'000));
     }
@@ -235,14 +253,18 @@ protected:
     QString savedAppFolder, savedAppID;
     // The stand-ins on PATH, what they read, and the temporary-files folder; restored afterwards.
     std::vector<std::unique_ptr<ScopedEnv>> environment;
-    void setEnv(const char *name, const QString &value) { environment.push_back(std::make_unique<ScopedEnv>(name, value)); }
+    void setEnv(const char *name, const QString &value)
+    {
+        environment.push_back(std::make_unique<ScopedEnv>(name, value));
+    }
 
     Sequence sequence;
     ProcessRunner runner;
-    NotedLauncher launcher{runner, sequence};
-    NotedProcesses processes{sequence};
-    NetworkCatalogueSource catalogue{QUrl(QStringLiteral("https://127.0.0.1:9/none.xml")), [] { return true; }};
-    FileInstallationLookup installations{runner};
+    NotedLauncher launcher { runner, sequence };
+    NotedProcesses processes { sequence };
+    NetworkCatalogueSource catalogue { QUrl(QStringLiteral("https://127.0.0.1:9/none.xml")),
+        [] { return true; } };
+    FileInstallationLookup installations { runner };
     NoMessages messages;
     RunModes modes;
     QPointer<frmMain> window;
@@ -256,7 +278,8 @@ TEST_F(InstallEndToEnd, AcceptedPackageIsOpenedBeforeTheRunningProductIsEndedAnd
 {
     const qint64 size = 3 * 1048576 / 2;
     // In pieces, so the window can be seen while the package arrives.
-    server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"), {.bodySize = size, .pieceDelayMs = 30, .pieceSize = 128 * 1024});
+    server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"),
+        { .bodySize = size, .pieceDelayMs = 30, .pieceSize = 128 * 1024 });
     launch();
     startProduct();
     EXPECT_EQ(window->lstMain->cellText(row(QStringLiteral("Lumora")), 1), QStringLiteral("1.0.0"));
@@ -267,7 +290,8 @@ TEST_F(InstallEndToEnd, AcceptedPackageIsOpenedBeforeTheRunningProductIsEndedAnd
     EXPECT_EQ(progress()->windowTitle(), QStringLiteral("Untitled"));
     EXPECT_EQ(progress()->parentWidget(), window.data()); // in front of the main window
     ASSERT_TRUE(QTest::qWaitFor([&] { return !progress()->stProgress->text().isEmpty(); }, 10'000));
-    EXPECT_TRUE(progress()->stProgress->text().endsWith(QStringLiteral(" MB / 2 MB"))) << progress()->stProgress->text().toStdString();
+    EXPECT_TRUE(progress()->stProgress->text().endsWith(QStringLiteral(" MB / 2 MB")))
+        << progress()->stProgress->text().toStdString();
 
     ASSERT_TRUE(waitForState(ProgressState::Finished));
     EXPECT_EQ(progress()->stTitle->text(), QStringLiteral("Download complete"));
@@ -281,17 +305,19 @@ TEST_F(InstallEndToEnd, AcceptedPackageIsOpenedBeforeTheRunningProductIsEndedAnd
     EXPECT_TRUE(QFile::exists(package));
     EXPECT_FALSE(modes.updatingSelf);
     // Validated by argument vector, then opened, then the product ended.
-    EXPECT_EQ(calls(QStringLiteral("pkgutil")), QList<QStringList>{(QStringList{QStringLiteral("--check-signature"), package})});
+    EXPECT_EQ(calls(QStringLiteral("pkgutil")),
+        QList<QStringList> { (QStringList { QStringLiteral("--check-signature"), package }) });
     ASSERT_TRUE(waitForFile(log));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !calls(QStringLiteral("xdg-open")).isEmpty(); }, 10'000));
-    EXPECT_EQ(calls(QStringLiteral("xdg-open")), QList<QStringList>{QStringList{package}});
-    EXPECT_EQ(sequence.steps, (QStringList{QStringLiteral("open ") + package, QStringLiteral("running? yes"),
-                                           QStringLiteral("kill Lumora")}));
+    EXPECT_EQ(calls(QStringLiteral("xdg-open")), QList<QStringList> { QStringList { package } });
+    EXPECT_EQ(sequence.steps,
+        (QStringList { QStringLiteral("open ") + package, QStringLiteral("running? yes"),
+            QStringLiteral("kill Lumora") }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return product.state() == QProcess::NotRunning; }, 10'000));
     EXPECT_EQ(product.exitStatus(), QProcess::CrashExit); // ended by a signal, not by itself
 
     // The installer has done its work; "OK" evaluates again with the same row selected.
-    makeBundle(lumora, {.version = QStringLiteral("2.0.0")});
+    makeBundle(lumora, { .version = QStringLiteral("2.0.0") });
     const int selected = window->lstMain->selectedRow();
     QTest::mouseClick(progress()->btnCancel, Qt::LeftButton);
     EXPECT_EQ(installation->progressWindows().window(), nullptr);
@@ -305,7 +331,7 @@ TEST_F(InstallEndToEnd, RejectedPackageIsRemovedAndTheProductLeftRunning)
 {
     QFile::remove(report);
     QFile::copy(fixturePath(QStringLiteral("pkgutil/identity-only-in-file-name.txt")), report);
-    server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"), {.bodySize = 50'000});
+    server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"), { .bodySize = 50'000 });
     launch();
     startProduct();
 
@@ -336,14 +362,16 @@ TEST_F(InstallEndToEnd, EveryServerAnswerEndsInAStateTheUserCanLeave)
         ProgressState end;
         QString title; // empty: starts with "Error "
     } table[] = {
-        {"full body", {.bodySize = 200'000}, ProgressState::Finished, notSigned},
-        {"no length", {.bodySize = 200'000, .announceLength = false}, ProgressState::Finished, notSigned},
-        {"404", {.status = 404, .bodySize = 900}, ProgressState::Finished, notSigned},
-        {"500", {.status = 500, .bodySize = 900}, ProgressState::Finished, notSigned},
-        {"short body", {.bodySize = 900'000, .sendOnly = 100'000, .then = Answer::Then::Close}, ProgressState::TransferFailed, {}},
-        {"closed mid-transfer", {.bodySize = 900'000, .sendOnly = 300'000, .then = Answer::Then::Reset}, ProgressState::TransferFailed, {}},
-        {"stall", {.bodySize = 900'000, .sendOnly = 100'000, .then = Answer::Then::Stall}, ProgressState::TransferFailed,
-         QStringLiteral("Error Operation timed out")},
+        { "full body", { .bodySize = 200'000 }, ProgressState::Finished, notSigned },
+        { "no length", { .bodySize = 200'000, .announceLength = false }, ProgressState::Finished, notSigned },
+        { "404", { .status = 404, .bodySize = 900 }, ProgressState::Finished, notSigned },
+        { "500", { .status = 500, .bodySize = 900 }, ProgressState::Finished, notSigned },
+        { "short body", { .bodySize = 900'000, .sendOnly = 100'000, .then = Answer::Then::Close },
+            ProgressState::TransferFailed, {} },
+        { "closed mid-transfer", { .bodySize = 900'000, .sendOnly = 300'000, .then = Answer::Then::Reset },
+            ProgressState::TransferFailed, {} },
+        { "stall", { .bodySize = 900'000, .sendOnly = 100'000, .then = Answer::Then::Stall },
+            ProgressState::TransferFailed, QStringLiteral("Error Operation timed out") },
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.what);
@@ -352,7 +380,8 @@ TEST_F(InstallEndToEnd, EveryServerAnswerEndsInAStateTheUserCanLeave)
         ASSERT_TRUE(waitForState(row.end));
         wAutoUpdate *w = progress();
         if (row.title.isEmpty())
-            EXPECT_TRUE(w->stTitle->text().startsWith(QStringLiteral("Error "))) << w->stTitle->text().toStdString();
+            EXPECT_TRUE(w->stTitle->text().startsWith(QStringLiteral("Error ")))
+                << w->stTitle->text().toStdString();
         else
             EXPECT_EQ(w->stTitle->text(), row.title);
         if (row.end == ProgressState::TransferFailed) {
@@ -374,7 +403,8 @@ TEST_F(InstallEndToEnd, EveryServerAnswerEndsInAStateTheUserCanLeave)
 
 TEST_F(InstallEndToEnd, SecondRequestWhileDownloadingBringsTheWindowToTheFront)
 {
-    server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"), {.bodySize = 900'000, .sendOnly = 10'000, .then = Answer::Then::Stall});
+    server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"),
+        { .bodySize = 900'000, .sendOnly = 10'000, .then = Answer::Then::Stall });
     launch();
     pressUpdate(QStringLiteral("Lumora"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1; }, 10'000));
@@ -395,7 +425,7 @@ TEST_F(InstallEndToEnd, SecondRequestWhileDownloadingBringsTheWindowToTheFront)
 
 TEST_F(InstallEndToEnd, TheUpdatersOwnPackageClosesBothWindowsAndOutlivesTheTemporaryFolder)
 {
-    server.route(QStringLiteral("/mac/Kestrin-12.1.0.pkg"), {.bodySize = 300'000});
+    server.route(QStringLiteral("/mac/Kestrin-12.1.0.pkg"), { .bodySize = 300'000 });
     launch();
     const QString tempDir = window->tempDir;
     ASSERT_TRUE(QFileInfo(tempDir).isDir());
@@ -405,7 +435,7 @@ TEST_F(InstallEndToEnd, TheUpdatersOwnPackageClosesBothWindowsAndOutlivesTheTemp
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window || !window->isVisible(); }, 15'000));
     settle();
-    EXPECT_TRUE(w.isNull());      // the progress window closed
+    EXPECT_TRUE(w.isNull()); // the progress window closed
     EXPECT_TRUE(window.isNull()); // and the main window: the run ends
     EXPECT_TRUE(modes.updatingSelf);
     EXPECT_FALSE(QFileInfo::exists(tempDir)); // its closing removed the temporary folder...

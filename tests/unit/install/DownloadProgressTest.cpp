@@ -1,15 +1,16 @@
-#include "TestSupport.h"
 #include "DownloadProgress.h"
 
-#include <climits>
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace kestrin;
 
 namespace {
-const ProgressWords words{QStringLiteral("Downloading"), QStringLiteral("Installing"), QStringLiteral("Download complete"),
-                          QStringLiteral("Error"), QStringLiteral("Cancel")};
+const ProgressWords words { QStringLiteral("Downloading"), QStringLiteral("Installing"),
+    QStringLiteral("Download complete"), QStringLiteral("Error"), QStringLiteral("Cancel") };
 } // namespace
 
 TEST(DownloadProgress, MegabyteTextRoundsToWholeMegabytes)
@@ -19,16 +20,17 @@ TEST(DownloadProgress, MegabyteTextRoundsToWholeMegabytes)
         qint64 total;
         const char *text;
     } table[] = {
-        {786'432, 2'359'296, "1 MB / 2 MB"}, // 0.75 and 2.25
-        {0, 400'000, "0 MB / 0 MB"},         // under half a megabyte throughout
-        {524'288, 524'288, "1 MB / 1 MB"},   // exactly one half rounds up
-        {524'287, 1'048'576, "0 MB / 1 MB"},
-        {1'073'741'824, 5'368'709'120, "1024 MB / 5120 MB"}, // no thousands separator
-        {3'145'728, -1, "3 MB / 3 MB"},                      // no length: the total known so far
-        {0, -1, "0 MB / 0 MB"},
+        { 786'432, 2'359'296, "1 MB / 2 MB" }, // 0.75 and 2.25
+        { 0, 400'000, "0 MB / 0 MB" }, // under half a megabyte throughout
+        { 524'288, 524'288, "1 MB / 1 MB" }, // exactly one half rounds up
+        { 524'287, 1'048'576, "0 MB / 1 MB" },
+        { 1'073'741'824, 5'368'709'120, "1024 MB / 5120 MB" }, // no thousands separator
+        { 3'145'728, -1, "3 MB / 3 MB" }, // no length: the total known so far
+        { 0, -1, "0 MB / 0 MB" },
     };
     for (const auto &row : table)
-        EXPECT_EQ(megabyteText(row.received, row.total), QString::fromLatin1(row.text)) << row.received << " " << row.total;
+        EXPECT_EQ(megabyteText(row.received, row.total), QString::fromLatin1(row.text))
+            << row.received << " " << row.total;
     EXPECT_EQ(megabytes(-1), QStringLiteral("0"));
 }
 

@@ -1,7 +1,7 @@
-#include "TestSupport.h"
 #include "LoopbackServer.h"
 #include "RecordingWindows.h"
 #include "Removal.h"
+#include "TestSupport.h"
 #include "cAutoUpdate.h"
 
 #include <QDir>
@@ -12,11 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <sys/mount.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -28,7 +28,7 @@ namespace {
 struct Download {
     explicit Download(cAutoUpdate::Settings settings = {})
         : connection(std::make_unique<cAutoUpdate>(
-              windows, [this](bool isSelf) { installs.push_back(isSelf); }, std::move(settings)))
+            windows, [this](bool isSelf) { installs.push_back(isSelf); }, std::move(settings)))
     {
         connection->UpdateName = QStringLiteral("Lumora");
         connection->UpdateVersion = QStringLiteral("2.1.0");
@@ -60,7 +60,8 @@ QByteArray readAll(const QString &path)
 // A small file system of its own, mounted for the life of the object where this process may mount.
 class ScopedTmpfs {
 public:
-    ScopedTmpfs(const QString &where, const char *options) : m_where(QFile::encodeName(where))
+    ScopedTmpfs(const QString &where, const char *options)
+        : m_where(QFile::encodeName(where))
     {
         m_mounted = ::mount("tmpfs", m_where.constData(), "tmpfs", 0, options) == 0;
     }
@@ -85,7 +86,10 @@ protected:
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(server.listen());
     }
-    QString destination(const QString &name = QStringLiteral("Lumora.pkg")) const { return folder.filePath(name); }
+    QString destination(const QString &name = QStringLiteral("Lumora.pkg")) const
+    {
+        return folder.filePath(name);
+    }
 
     QTemporaryDir folder;
     LoopbackServer server;
@@ -96,13 +100,13 @@ protected:
 TEST_F(DownloadTest, WholeBodyIsWrittenAndHandedToTheInstallation)
 {
     const qint64 size = 3 * 1048576 + 123;
-    server.route(QStringLiteral("/mac/Lumora.pkg"), {.bodySize = size});
+    server.route(QStringLiteral("/mac/Lumora.pkg"), { .bodySize = size });
     Download download;
     ASSERT_TRUE(download.run(server.url(QStringLiteral("/mac/Lumora.pkg")), destination()));
 
     EXPECT_EQ(readAll(destination()), bodyBytes(0, size));
     EXPECT_EQ(download.connection->localPath, destination());
-    ASSERT_EQ(download.installs, std::vector<bool>{false});
+    ASSERT_EQ(download.installs, std::vector<bool> { false });
     EXPECT_EQ(download.window().events.first(), QStringLiteral("Associate"));
     EXPECT_EQ(download.window().events.at(1), QStringLiteral("Downloading Lumora 2.1.0"));
     EXPECT_EQ(download.window().events.last(), QStringLiteral("Installing"));
@@ -118,21 +122,22 @@ TEST_F(DownloadTest, WholeBodyIsWrittenAndHandedToTheInstallation)
 
 TEST_F(DownloadTest, TheUpdatersOwnPackageIsInstalledAsSuch)
 {
-    server.route(QStringLiteral("/Kestrin.pkg"), {.bodySize = 1000});
-    for (const char *name : {"Kestrin", "kESTRIN"}) {
+    server.route(QStringLiteral("/Kestrin.pkg"), { .bodySize = 1000 });
+    for (const char *name : { "Kestrin", "kESTRIN" }) {
         Download download;
         download.connection->UpdateName = QString::fromLatin1(name);
-        ASSERT_TRUE(download.run(server.url(QStringLiteral("/Kestrin.pkg")), destination(QStringLiteral("Kestrin.pkg"))));
-        EXPECT_EQ(download.installs, std::vector<bool>{true}) << name;
+        ASSERT_TRUE(download.run(
+            server.url(QStringLiteral("/Kestrin.pkg")), destination(QStringLiteral("Kestrin.pkg"))));
+        EXPECT_EQ(download.installs, std::vector<bool> { true }) << name;
     }
 }
 
 TEST_F(DownloadTest, AnErrorStatusStillDeliversItsBodyToValidation)
 {
     // The status is not examined: the body is saved and validation rejects it.
-    server.route(QStringLiteral("/missing.pkg"), {.status = 404, .bodySize = 5000});
-    server.route(QStringLiteral("/broken.pkg"), {.status = 500, .bodySize = 70'000});
-    for (const char *path : {"/missing.pkg", "/broken.pkg"}) {
+    server.route(QStringLiteral("/missing.pkg"), { .status = 404, .bodySize = 5000 });
+    server.route(QStringLiteral("/broken.pkg"), { .status = 500, .bodySize = 70'000 });
+    for (const char *path : { "/missing.pkg", "/broken.pkg" }) {
         Download download;
         ASSERT_TRUE(download.run(server.url(QString::fromLatin1(path)), destination()));
         EXPECT_EQ(download.installs.size(), 1u) << path;
@@ -148,11 +153,11 @@ TEST_F(DownloadTest, BrokenTransfersAreFailuresNotPackages)
         Answer answer;
     } table[] = {
         // Fewer bytes than announced, then an orderly close.
-        {"/short.pkg", {.bodySize = 2 * 1048576, .sendOnly = 300'000, .then = Answer::Then::Close}},
+        { "/short.pkg", { .bodySize = 2 * 1048576, .sendOnly = 300'000, .then = Answer::Then::Close } },
         // The connection dropped in the middle.
-        {"/reset.pkg", {.bodySize = 2 * 1048576, .sendOnly = 500'000, .then = Answer::Then::Reset}},
+        { "/reset.pkg", { .bodySize = 2 * 1048576, .sendOnly = 500'000, .then = Answer::Then::Reset } },
         // Announced more than there is.
-        {"/overstated.pkg", {.bodySize = 10'000, .announcedLength = 20'000, .then = Answer::Then::Close}},
+        { "/overstated.pkg", { .bodySize = 10'000, .announcedLength = 20'000, .then = Answer::Then::Close } },
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.path);
@@ -174,7 +179,7 @@ TEST_F(DownloadTest, NoLengthReadsToTheEndAndShowsWhatArrived)
     const qint64 size = 2 * 1048576 + 300'000;
     // In pieces, so that reports arrive while the transfer runs.
     server.route(QStringLiteral("/nolength.pkg"),
-                 {.bodySize = size, .announceLength = false, .pieceDelayMs = 40, .pieceSize = 128 * 1024});
+        { .bodySize = size, .announceLength = false, .pieceDelayMs = 40, .pieceSize = 128 * 1024 });
     Download download;
     ASSERT_TRUE(download.run(server.url(QStringLiteral("/nolength.pkg")), destination()));
     EXPECT_EQ(download.installs.size(), 1u);
@@ -190,14 +195,16 @@ TEST_F(DownloadTest, TimeOutCountsTheTimeWithoutBytes)
     settings.idleTimeout = 400ms;
 
     // A trickle that takes far longer than the time-out in all, but never pauses that long.
-    server.route(QStringLiteral("/trickle.pkg"), {.bodySize = 14 * 512, .pieceDelayMs = 100, .pieceSize = 512});
+    server.route(
+        QStringLiteral("/trickle.pkg"), { .bodySize = 14 * 512, .pieceDelayMs = 100, .pieceSize = 512 });
     Download slow(settings);
     ASSERT_TRUE(slow.run(server.url(QStringLiteral("/trickle.pkg")), destination(QStringLiteral("a.pkg"))));
     EXPECT_EQ(slow.installs.size(), 1u);
     EXPECT_EQ(QFile(destination(QStringLiteral("a.pkg"))).size(), 14 * 512);
 
     // A stall in the middle.
-    server.route(QStringLiteral("/stall.pkg"), {.bodySize = 1048576, .sendOnly = 100'000, .then = Answer::Then::Stall});
+    server.route(QStringLiteral("/stall.pkg"),
+        { .bodySize = 1048576, .sendOnly = 100'000, .then = Answer::Then::Stall });
     Download stalled(settings);
     ASSERT_TRUE(stalled.run(server.url(QStringLiteral("/stall.pkg")), destination(QStringLiteral("b.pkg"))));
     EXPECT_TRUE(stalled.installs.empty());
@@ -213,8 +220,9 @@ TEST_F(DownloadTest, UnreachableServerAndUnsupportedAddressesFail)
     const QString refused = closed->url(QStringLiteral("/x.pkg"));
     closed.reset();
 
-    for (const QString &url : {refused, QStringLiteral("file:///etc/passwd.pkg"), QStringLiteral("ftp://127.0.0.1/x.pkg"),
-                               QStringLiteral("data:,x.pkg"), QStringLiteral("https:///x.pkg"), QStringLiteral("x.pkg")}) {
+    for (const QString &url :
+        { refused, QStringLiteral("file:///etc/passwd.pkg"), QStringLiteral("ftp://127.0.0.1/x.pkg"),
+            QStringLiteral("data:,x.pkg"), QStringLiteral("https:///x.pkg"), QStringLiteral("x.pkg") }) {
         SCOPED_TRACE(url.toStdString());
         Download download;
         ASSERT_TRUE(download.run(url, destination()));
@@ -227,10 +235,11 @@ TEST_F(DownloadTest, UnreachableServerAndUnsupportedAddressesFail)
 
 TEST_F(DownloadTest, VanishedOrUnwritableTemporaryFolderFails)
 {
-    server.route(QStringLiteral("/Lumora.pkg"), {.bodySize = 1000});
+    server.route(QStringLiteral("/Lumora.pkg"), { .bodySize = 1000 });
     {
         Download download;
-        ASSERT_TRUE(download.run(server.url(QStringLiteral("/Lumora.pkg")), folder.filePath(QStringLiteral("gone/Lumora.pkg"))));
+        ASSERT_TRUE(download.run(
+            server.url(QStringLiteral("/Lumora.pkg")), folder.filePath(QStringLiteral("gone/Lumora.pkg"))));
         EXPECT_TRUE(download.installs.empty());
         EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
         EXPECT_TRUE(server.requests.isEmpty()); // nothing was fetched
@@ -248,7 +257,8 @@ TEST_F(DownloadTest, VanishedOrUnwritableTemporaryFolderFails)
         QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
     }
     Download download;
-    ASSERT_TRUE(download.run(server.url(QStringLiteral("/Lumora.pkg")), readOnly + QStringLiteral("/Lumora.pkg")));
+    ASSERT_TRUE(
+        download.run(server.url(QStringLiteral("/Lumora.pkg")), readOnly + QStringLiteral("/Lumora.pkg")));
     EXPECT_TRUE(download.installs.empty());
     EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
     EXPECT_FALSE(QFile::exists(readOnly + QStringLiteral("/Lumora.pkg")));
@@ -263,7 +273,7 @@ TEST_F(DownloadTest, FullDiskFailsTheTransferAndCancelFreesTheSpace)
     if (!mount.mounted())
         GTEST_SKIP() << "mounting is not permitted here";
 
-    server.route(QStringLiteral("/big.pkg"), {.bodySize = 3 * 1048576});
+    server.route(QStringLiteral("/big.pkg"), { .bodySize = 3 * 1048576 });
     Download download;
     const QString target = small + QStringLiteral("/big.pkg");
     ASSERT_TRUE(download.run(server.url(QStringLiteral("/big.pkg")), target));
@@ -280,7 +290,8 @@ TEST_F(DownloadTest, FullDiskFailsTheTransferAndCancelFreesTheSpace)
 
 TEST_F(DownloadTest, DisconnectStopsTheTransferQuietly)
 {
-    server.route(QStringLiteral("/stall.pkg"), {.bodySize = 1048576, .sendOnly = 200'000, .then = Answer::Then::Stall});
+    server.route(QStringLiteral("/stall.pkg"),
+        { .bodySize = 1048576, .sendOnly = 200'000, .then = Answer::Then::Stall });
     Download download;
     QSignalSpy ended(download.connection.get(), &cAutoUpdate::ended);
     download.connection->UpdateURL = server.url(QStringLiteral("/stall.pkg"));
@@ -303,8 +314,9 @@ TEST_F(DownloadTest, DisconnectStopsTheTransferQuietly)
 
 TEST_F(DownloadTest, RedirectsAreFollowedWithinTheSameSafety)
 {
-    server.route(QStringLiteral("/real.pkg"), {.bodySize = 4096});
-    server.route(QStringLiteral("/moved.pkg"), {.status = 302, .location = server.url(QStringLiteral("/real.pkg")).toLatin1()});
+    server.route(QStringLiteral("/real.pkg"), { .bodySize = 4096 });
+    server.route(QStringLiteral("/moved.pkg"),
+        { .status = 302, .location = server.url(QStringLiteral("/real.pkg")).toLatin1() });
     Download download;
     ASSERT_TRUE(download.run(server.url(QStringLiteral("/moved.pkg")), destination()));
     EXPECT_EQ(download.installs.size(), 1u);
@@ -322,9 +334,10 @@ TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
         GTEST_SKIP() << "no openssl to make a certificate";
     LoopbackServer secure;
     ASSERT_TRUE(secure.listenTls(certificate, key));
-    secure.route(QStringLiteral("/Lumora.pkg"), {.bodySize = 100'000});
-    secure.route(QStringLiteral("/downgrade.pkg"), {.status = 302, .location = server.url(QStringLiteral("/Lumora.pkg")).toLatin1()});
-    server.route(QStringLiteral("/Lumora.pkg"), {.bodySize = 100'000});
+    secure.route(QStringLiteral("/Lumora.pkg"), { .bodySize = 100'000 });
+    secure.route(QStringLiteral("/downgrade.pkg"),
+        { .status = 302, .location = server.url(QStringLiteral("/Lumora.pkg")).toLatin1() });
+    server.route(QStringLiteral("/Lumora.pkg"), { .bodySize = 100'000 });
 
     // A certificate nobody vouches for.
     {
@@ -347,7 +360,8 @@ TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
     // From https to http: not followed.
     {
         Download download(trusting);
-        ASSERT_TRUE(download.run(secure.url(QStringLiteral("/downgrade.pkg")), destination(QStringLiteral("d.pkg"))));
+        ASSERT_TRUE(
+            download.run(secure.url(QStringLiteral("/downgrade.pkg")), destination(QStringLiteral("d.pkg"))));
         EXPECT_TRUE(download.installs.empty());
         EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
         EXPECT_TRUE(server.requests.isEmpty());

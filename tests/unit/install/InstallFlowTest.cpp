@@ -1,10 +1,11 @@
-#include "TestSupport.h"
-#include "HandOff.h"
 #include "InstallFlow.h"
+
+#include "HandOff.h"
 #include "Launcher.h"
 #include "ProcessRunner.h"
 #include "RecordingWindows.h"
 #include "RunModes.h"
+#include "TestSupport.h"
 #include "UpdateStarter.h"
 
 #include <QDir>
@@ -12,10 +13,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <utime.h>
-
-#include <gtest/gtest.h>
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -29,7 +30,11 @@ struct Sequence {
 
 class FakeValidator : public PackageValidator {
 public:
-    FakeValidator(Sequence &sequence, bool verdict) : m_sequence(sequence), m_verdict(verdict) {}
+    FakeValidator(Sequence &sequence, bool verdict)
+        : m_sequence(sequence)
+        , m_verdict(verdict)
+    {
+    }
     bool validate(const QString &packagePath) const override
     {
         m_sequence.steps << QStringLiteral("validate ") + QFileInfo(packagePath).fileName();
@@ -45,7 +50,11 @@ private:
 
 class FakeLauncher : public Launcher {
 public:
-    explicit FakeLauncher(Sequence &sequence) : Launcher(m_runner), m_sequence(sequence) {}
+    explicit FakeLauncher(Sequence &sequence)
+        : Launcher(m_runner)
+        , m_sequence(sequence)
+    {
+    }
     bool openURL(const QString &url) const override
     {
         m_sequence.steps << QStringLiteral("browser ") + url;
@@ -65,7 +74,11 @@ private:
 
 class FakeProcesses : public ProcessControl {
 public:
-    FakeProcesses(Sequence &sequence, bool running) : m_sequence(sequence), m_running(running) {}
+    FakeProcesses(Sequence &sequence, bool running)
+        : m_sequence(sequence)
+        , m_running(running)
+    {
+    }
     bool IsAppRunning(const QString &bundlePath) const override
     {
         m_sequence.steps << QStringLiteral("running? ") + bundlePath;
@@ -113,7 +126,8 @@ protected:
         launcher.opens = opens;
         FakeProcesses processes(sequence, running);
         PackageHandOff handOff;
-        InstallFlow flow({validator, launcher, processes, handOff, windows, [this] { sequence.steps << QStringLiteral("close main"); }});
+        InstallFlow flow({ validator, launcher, processes, handOff, windows,
+            [this] { sequence.steps << QStringLiteral("close main"); } });
         flow.InstallProduct(isSelf, product, tempDir, package, modes);
     }
 
@@ -132,7 +146,7 @@ protected:
 TEST_F(InstallFlowTest, RejectedPackageIsReportedAndRemoved)
 {
     install(false, false, true);
-    EXPECT_EQ(sequence.steps, QStringList{QStringLiteral("validate Lumora.pkg")});
+    EXPECT_EQ(sequence.steps, QStringList { QStringLiteral("validate Lumora.pkg") });
     EXPECT_FALSE(QFile::exists(package));
     EXPECT_EQ(windows.window->texts().title, QStringLiteral("Error (The installer is not correctly signed)"));
     EXPECT_EQ(windows.window->texts().buttonCaption, QStringLiteral("OK"));
@@ -144,7 +158,7 @@ TEST_F(InstallFlowTest, RejectedOwnPackageLeavesTheUpdaterRunning)
 {
     install(true, false, false);
     EXPECT_TRUE(modes.updatingSelf);
-    EXPECT_EQ(sequence.steps, QStringList{QStringLiteral("validate Lumora.pkg")});
+    EXPECT_EQ(sequence.steps, QStringList { QStringLiteral("validate Lumora.pkg") });
     EXPECT_FALSE(QFile::exists(package));
     EXPECT_FALSE(windows.window->closed);
     EXPECT_EQ(windows.window->texts().title, QStringLiteral("Error (The installer is not correctly signed)"));
@@ -154,8 +168,9 @@ TEST_F(InstallFlowTest, AcceptedPackageIsOpenedBeforeTheRunningProductIsEnded)
 {
     const QString opened = package;
     install(false, true, true);
-    EXPECT_EQ(sequence.steps, (QStringList{QStringLiteral("validate Lumora.pkg"), QStringLiteral("open ") + opened,
-                                           QStringLiteral("running? /Applications/Lumora.app"), QStringLiteral("kill Lumora")}));
+    EXPECT_EQ(sequence.steps,
+        (QStringList { QStringLiteral("validate Lumora.pkg"), QStringLiteral("open ") + opened,
+            QStringLiteral("running? /Applications/Lumora.app"), QStringLiteral("kill Lumora") }));
     EXPECT_TRUE(QFile::exists(package)); // the installer reads it from here
     EXPECT_EQ(windows.window->texts().title, QStringLiteral("Download complete"));
     EXPECT_EQ(windows.window->events.last(), QStringLiteral("UpdateComplete "));
@@ -191,8 +206,9 @@ TEST_F(InstallFlowTest, OwnPackageIsHandedOffThenBothWindowsClose)
     QFile kept(package);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("xar!package"));
-    EXPECT_EQ(QFileInfo(QFileInfo(package).absolutePath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
-              QFile::Permissions());
+    EXPECT_EQ(QFileInfo(QFileInfo(package).absolutePath()).permissions()
+            & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
+        QFile::Permissions());
 }
 
 TEST_F(InstallFlowTest, PackageThatCannotBeOpenedEndsNothing)
@@ -230,7 +246,9 @@ TEST(HandOffFolders, LaterLaunchClearsOnlyOldHandOffFoldersOfItsOwn)
         const QString path = root.filePath(name);
         writeFile(path + QStringLiteral("/Kestrin.pkg"), "pkg");
         const time_t when = time(nullptr) - ageSeconds;
-        struct utimbuf times {when, when};
+        struct utimbuf times {
+            when, when
+        };
         ::utime(QFile::encodeName(path).constData(), &times);
         return path;
     };
@@ -264,7 +282,7 @@ protected:
     void start(const ProductRef &product)
     {
         FakeLauncher launcher(sequence);
-        UpdateStarter starter({launcher, windows, [this](bool isSelf) { installs.push_back(isSelf); }, {}});
+        UpdateStarter starter({ launcher, windows, [this](bool isSelf) { installs.push_back(isSelf); }, {} });
         starter.UpdateProgram(product, selectedProduct, tempDir, downloadedFile);
     }
     ProductRef product(bool isFree, const QString &url)
@@ -289,13 +307,13 @@ protected:
 
 TEST_F(UpdateStarterTest, UpdatesToBuyAndNonPackagesGoToTheBrowser)
 {
-    for (const ProductRef &p : {product(false, QStringLiteral("https://h.example/mac/Lumora.pkg")),
-                                product(true, QStringLiteral("https://h.example/buy/Lumora")),
-                                product(true, QStringLiteral("https://h.example/mac/Lumora.pkg?ref=1"))}) {
+    for (const ProductRef &p : { product(false, QStringLiteral("https://h.example/mac/Lumora.pkg")),
+             product(true, QStringLiteral("https://h.example/buy/Lumora")),
+             product(true, QStringLiteral("https://h.example/mac/Lumora.pkg?ref=1")) }) {
         sequence.steps.clear();
         start(p);
         EXPECT_EQ(selectedProduct, p);
-        EXPECT_EQ(sequence.steps, QStringList{QStringLiteral("browser ") + p->updateURL});
+        EXPECT_EQ(sequence.steps, QStringList { QStringLiteral("browser ") + p->updateURL });
         EXPECT_EQ(windows.created, 0); // no progress window
         EXPECT_TRUE(downloadedFile.isEmpty());
     }
@@ -325,8 +343,8 @@ TEST_F(UpdateStarterTest, SecondRequestWhileTheWindowIsOpenBringsItToTheFront)
     ASSERT_EQ(windows.created, 1);
     const QString firstFile = downloadedFile;
 
-    for (const ProductRef &second : {product(true, QStringLiteral("http://127.0.0.1:9/Other.pkg")),
-                                     product(false, QStringLiteral("https://h.example/buy"))}) {
+    for (const ProductRef &second : { product(true, QStringLiteral("http://127.0.0.1:9/Other.pkg")),
+             product(false, QStringLiteral("https://h.example/buy")) }) {
         start(second);
         EXPECT_EQ(windows.created, 1);
         EXPECT_EQ(windows.window->events.last(), QStringLiteral("BringToFront"));

@@ -35,7 +35,10 @@ struct LoopbackServer::Connection {
     qint64 limit = 0;
 };
 
-LoopbackServer::LoopbackServer(QObject *parent) : QObject(parent) {}
+LoopbackServer::LoopbackServer(QObject *parent)
+    : QObject(parent)
+{
+}
 
 LoopbackServer::~LoopbackServer()
 {
@@ -75,8 +78,8 @@ quint16 LoopbackServer::port() const
 
 QString LoopbackServer::url(const QString &path) const
 {
-    return (m_tls ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:")) +
-           QString::number(port()) + path;
+    return (m_tls ? QStringLiteral("https://127.0.0.1:") : QStringLiteral("http://127.0.0.1:"))
+        + QString::number(port()) + path;
 }
 
 int LoopbackServer::openConnections() const
@@ -110,18 +113,20 @@ void LoopbackServer::readRequest(Connection *connection)
     if (end < 0)
         return;
     const QByteArray rest = connection->request.mid(end + 4);
-    const QList<QByteArray> requestLine = connection->request.left(connection->request.indexOf("\r\n")).split(' ');
+    const QList<QByteArray> requestLine
+        = connection->request.left(connection->request.indexOf("\r\n")).split(' ');
     const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
     requests << path;
     connection->answering = true;
-    connection->answer = m_routes.value(path, Answer{404, 9});
+    connection->answer = m_routes.value(path, Answer { 404, 9 });
     const Answer &answer = connection->answer;
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
     head += "Content-Type: application/octet-stream\r\n";
     if (answer.announceLength)
-        head += "Content-Length: " +
-                QByteArray::number(answer.announcedLength >= 0 ? answer.announcedLength : answer.bodySize) + "\r\n";
+        head += "Content-Length: "
+            + QByteArray::number(answer.announcedLength >= 0 ? answer.announcedLength : answer.bodySize)
+            + "\r\n";
     else
         head += "Connection: close\r\n";
     if (!answer.location.isEmpty())
@@ -192,11 +197,13 @@ bool makeLoopbackCertificate(QSslCertificate &certificate, QSslKey &key)
     const QString certificateFile = folder.filePath(QStringLiteral("cert.pem"));
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                   QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"), certificateFile});
-    if (!openssl.waitForFinished(60'000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0)
+        { QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+            QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+            QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+            QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+            QStringLiteral("-keyout"), keyFile, QStringLiteral("-out"), certificateFile });
+    if (!openssl.waitForFinished(60'000) || openssl.exitStatus() != QProcess::NormalExit
+        || openssl.exitCode() != 0)
         return false;
     const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certificateFile);
     QFile keyIn(keyFile);

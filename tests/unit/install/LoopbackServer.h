@@ -26,15 +26,15 @@ QByteArray bodyBytes(qint64 offset, qint64 size);
 struct Answer {
     enum class Then {
         Finish, // the body is complete (or `sendOnly` bytes of it were sent): keep the connection
-        Stall,  // send nothing more, keep the connection open
-        Close,  // close the connection in order
-        Reset,  // drop the connection at once (the peer sees a reset)
+        Stall, // send nothing more, keep the connection open
+        Close, // close the connection in order
+        Reset, // drop the connection at once (the peer sees a reset)
     };
     int status = 200;
-    qint64 bodySize = 0;         // generated body of this size (see bodyByte)
-    bool announceLength = true;  // send Content-Length; without it the end of the body is the close
+    qint64 bodySize = 0; // generated body of this size (see bodyByte)
+    bool announceLength = true; // send Content-Length; without it the end of the body is the close
     qint64 announcedLength = -1; // the Content-Length sent; -1: the real size
-    qint64 sendOnly = -1;        // send this many body bytes only; -1: all
+    qint64 sendOnly = -1; // send this many body bytes only; -1: all
     Then then = Then::Finish;
     QByteArray location; // a Location header (with status 301/302/307)
     // A trickle: the body goes out in pieces of `pieceSize` bytes, one every `pieceDelayMs`.

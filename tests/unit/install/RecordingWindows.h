@@ -59,8 +59,8 @@ public:
 
     ProgressTexts texts() const
     {
-        return progress.texts({AppTexts::strDownloading(), AppTexts::strInstalling(), AppTexts::strDownloadComplete(),
-                               GlobalMod::strError(), GlobalMod::strCancel()});
+        return progress.texts({ AppTexts::strDownloading(), AppTexts::strInstalling(),
+            AppTexts::strDownloadComplete(), GlobalMod::strError(), GlobalMod::strCancel() });
     }
 
     QStringList events;

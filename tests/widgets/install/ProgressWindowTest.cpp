@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "LoopbackServer.h"
+#include "TestSupport.h"
 #include "cAutoUpdate.h"
 #include "wAutoUpdate.h"
 
@@ -13,9 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <climits>
-
 #include <gtest/gtest.h>
+
+#include <climits>
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -69,8 +69,7 @@ protected:
     std::vector<bool> installs;
 };
 
-template <typename W>
-W *child(QWidget &window, const char *name)
+template <typename W> W *child(QWidget &window, const char *name)
 {
     return window.findChild<W *>(QLatin1String(name));
 }
@@ -99,10 +98,10 @@ TEST_F(ProgressWindowTest, LayoutAsDesigned)
         const char *name;
         QRect geometry;
     } controls[] = {
-        {"stTitle", {20, 17, 360, 20}},
-        {"pbDownload", {20, 49, 360, 20}},
-        {"stProgress", {20, 70, 253, 20}},
-        {"btnCancel", {300, 81, 80, 20}},
+        { "stTitle", { 20, 17, 360, 20 } },
+        { "pbDownload", { 20, 49, 360, 20 } },
+        { "stProgress", { 20, 70, 253, 20 } },
+        { "btnCancel", { 300, 81, 80, 20 } },
     };
     for (const auto &control : controls) {
         QWidget *widget = child<QWidget>(w, control.name);
@@ -171,7 +170,8 @@ TEST_F(ProgressWindowTest, FailureKeepsTheBarAndTheCancelCaption)
 
 TEST_F(ProgressWindowTest, CancelWhileDownloadingStopsAndRemovesThePartialPackage)
 {
-    cAutoUpdate *connection = startDownload({.bodySize = 4 * 1048576, .sendOnly = 300'000, .then = Answer::Then::Stall});
+    cAutoUpdate *connection
+        = startDownload({ .bodySize = 4 * 1048576, .sendOnly = 300'000, .then = Answer::Then::Stall });
     wAutoUpdate &w = *windows->window();
     EXPECT_EQ(w.Updater(), connection);
     EXPECT_EQ(connection->parent(), &w); // the window holds the connection
@@ -192,7 +192,7 @@ TEST_F(ProgressWindowTest, CancelWhileDownloadingStopsAndRemovesThePartialPackag
 
 TEST_F(ProgressWindowTest, CancelAfterAFailedTransferRemovesThePartialPackage)
 {
-    startDownload({.bodySize = 4 * 1048576, .sendOnly = 200'000, .then = Answer::Then::Close});
+    startDownload({ .bodySize = 4 * 1048576, .sendOnly = 200'000, .then = Answer::Then::Close });
     wAutoUpdate &w = *windows->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == ProgressState::TransferFailed; }, 10'000));
     EXPECT_TRUE(w.stTitle->text().startsWith(QStringLiteral("Error ")));
@@ -205,7 +205,7 @@ TEST_F(ProgressWindowTest, CancelAfterAFailedTransferRemovesThePartialPackage)
 TEST_F(ProgressWindowTest, CancelWhileInstallingRemovesThePackage)
 {
     // An installation that stopped at the installing title (the package could not be opened).
-    startDownload({.bodySize = 10'000});
+    startDownload({ .bodySize = 10'000 });
     wAutoUpdate &w = *windows->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !installs.empty(); }, 10'000));
     EXPECT_EQ(w.state(), ProgressState::Installing);
@@ -218,7 +218,7 @@ TEST_F(ProgressWindowTest, CancelWhileInstallingRemovesThePackage)
 
 TEST_F(ProgressWindowTest, OkAfterTheOutcomeRefreshesAndRemovesNothing)
 {
-    startDownload({.bodySize = 10'000});
+    startDownload({ .bodySize = 10'000 });
     wAutoUpdate &w = *windows->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !installs.empty(); }, 10'000));
     w.UpdateComplete(QStringLiteral("The installer is not correctly signed"));
