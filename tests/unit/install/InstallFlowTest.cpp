@@ -48,10 +48,17 @@ private:
     bool m_verdict;
 };
 
+// The base needs a runner that exists before it does; the fake never runs anything with it.
+const ProcessRunner &unusedRunner()
+{
+    static const ProcessRunner runner;
+    return runner;
+}
+
 class FakeLauncher : public Launcher {
 public:
     explicit FakeLauncher(Sequence &sequence)
-        : Launcher(m_runner)
+        : Launcher(unusedRunner())
         , m_sequence(sequence)
     {
     }
@@ -68,7 +75,6 @@ public:
     bool opens = true;
 
 private:
-    ProcessRunner m_runner;
     Sequence &m_sequence;
 };
 
