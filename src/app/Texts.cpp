@@ -25,7 +25,7 @@ QString translatedFor(const char *key, const QString &language)
 
 QString localizedString(const char *key, const char *defaultText, const QString &language)
 {
-    const QString translated = translatedFor(key, language);
+    QString translated = translatedFor(key, language); // not const: returned by move
     if (translated.isEmpty() || translated == QLatin1String(key))
         return QString::fromUtf8(defaultText);
     return translated;
