@@ -32,7 +32,8 @@ struct Decision;
 // The body of frmMain::UpdateProgram: what starting the update of one product does (the browser,
 // or the download with its progress window). The installation provides it; every way of starting
 // an update (the status icon, a double click, the Update button) ends in one call of it, after
-// frmMain::selectedProduct has been set to `product`.
+// frmMain::selectedProduct has been set to `product`. While a download is under way the body puts
+// back the product being downloaded, so the hand-off never ends the wrong application.
 using UpdateProgramBody = std::function<void(const ProductRef &product)>;
 
 // The body of frmMain::InstallProduct: the hand-off of the downloaded package (the installation
