@@ -31,7 +31,7 @@ QString PackageHandOff::keep(const QString &packagePath, const QString &tempDir)
         throw Error(errno,
             QStringLiteral("Cannot create a hand-off folder beside ") + tempDir + QStringLiteral(": ")
                 + folder.errorString());
-    const QString target = folder.filePath(QFileInfo(packagePath).fileName());
+    QString target = folder.filePath(QFileInfo(packagePath).fileName());
     // A rename within one folder's parent: the package never exists half-moved.
     if (::rename(QFile::encodeName(packagePath).constData(), QFile::encodeName(target).constData()) != 0) {
         const int number = errno;

@@ -43,7 +43,11 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
     setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(designSize);
 
+    // The title carries the product's name and version from the catalogue, and error texts that
+    // quote its addresses: plain text, never markup. Rich text would let a name such as
+    // "<img src=/some/file>" make the window open local files (and hang on a FIFO).
     stTitle = named(new QLabel(this), "stTitle");
+    stTitle->setTextFormat(Qt::PlainText);
     QFont bold = stTitle->font();
     bold.setBold(true);
     stTitle->setFont(bold);
@@ -52,6 +56,7 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
     pbDownload->setValue(0);
     pbDownload->setTextVisible(false);
     stProgress = named(new QLabel(this), "stProgress");
+    stProgress->setTextFormat(Qt::PlainText);
     btnCancel = named(new QPushButton(GlobalMod::strCancel(), this), "btnCancel");
     btnCancel->setAutoDefault(false);
     btnCancel->setDefault(false);
@@ -183,8 +188,10 @@ void wAutoUpdate::closeEvent(QCloseEvent *event)
         btnCancel_Pressed();
         m_inCloseEvent = false;
     }
+    // QWidget's handler, not QDialog's: QDialog::closeEvent goes through reject(), which this
+    // window overrides to do what its button does, and would then ignore the close.
     if (m_closing)
-        QWidget::closeEvent(event);
+        QWidget::closeEvent(event); // NOLINT(bugprone-parent-virtual-call)
     else
         event->ignore();
 }

@@ -18,7 +18,7 @@ QString temporaryFolderPath(const QString &temporaryRoot, const QString &appID)
         throw Error(ENOENT, QStringLiteral("no temporary-files folder"));
 
     const QString root = QDir::cleanPath(QDir(temporaryRoot).absolutePath());
-    const QString folder = QDir::cleanPath(root + QLatin1Char('/') + appID);
+    QString folder = QDir::cleanPath(root + QLatin1Char('/') + appID);
     const QFileInfo rootInfo(root);
     const QFileInfo folderInfo(folder);
     const bool isRoot = folder == root ||
