@@ -65,7 +65,11 @@ RetrievalResult readCatalogueFile(const QString &path)
         return failed(number,
             QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(number))));
     };
-    const Descriptor file { ::open(name.constData(), O_RDONLY | O_CLOEXEC) };
+    // Opened without waiting: a FIFO in the file's place (or at the end of a link) would otherwise
+    // hold the run at open() until some writer came along, and none may ever come. Reads then block
+    // as usual, so a pipe that does have a writer (--catalogue <(command)) is read to its end, and
+    // a FIFO without one reads as empty.
+    const Descriptor file { ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) };
     if (file.fd < 0)
         return failure(errno);
     struct stat status { };
@@ -73,6 +77,9 @@ RetrievalResult readCatalogueFile(const QString &path)
         return failure(errno);
     if (S_ISDIR(status.st_mode))
         return failure(EISDIR);
+    const int flags = ::fcntl(file.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return failure(errno);
 
     QByteArray text;
     constexpr qint64 cap = NetworkCatalogueSource::maxCatalogueSize;

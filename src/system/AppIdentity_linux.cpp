@@ -1,6 +1,7 @@
 #include "AppIdentity.h"
 
 #include "PropertyList.h"
+#include "RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,9 +23,9 @@ AppIdentity currentAppIdentity()
     // A bundle laid out as on macOS may name its identifier in its Info.plist.
     const QString bundle = bundleFolderFor(identity.executablePath);
     if (!bundle.isEmpty()) {
-        QFile plist(bundle + QStringLiteral("/Contents/Info.plist"));
-        if (plist.open(QIODevice::ReadOnly) && plist.size() < 4 * 1024 * 1024) {
-            if (auto id = propertyListString(plist.readAll(), QStringLiteral("CFBundleIdentifier")))
+        // A regular file only: a FIFO there would hold the start-up at open() for ever.
+        if (const auto plist = readRegularFile(bundle + QStringLiteral("/Contents/Info.plist"), 4 * 1024 * 1024)) {
+            if (auto id = propertyListString(*plist, QStringLiteral("CFBundleIdentifier")))
                 identity.bundleIdentifier = *id;
         }
     }

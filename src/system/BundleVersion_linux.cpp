@@ -1,8 +1,7 @@
 #include "BundleVersion.h"
 
 #include "PropertyList.h"
-
-#include <QFile>
+#include "RegularFile.h"
 
 namespace kestrin {
 
@@ -13,13 +12,12 @@ constexpr qint64 kMaxInfoPlistSize = 4 * 1024 * 1024;
 
 QByteArray bundleShortVersionOutput(const QString &bundlePath, const ProcessRunner &)
 {
-    QFile file(bundlePath + QStringLiteral("/Contents/Info.plist"));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxInfoPlistSize)
+    // Only a regular file: the catalogue names the bundle, and an Info.plist that is a FIFO would
+    // hold the evaluation at open() for ever, one that is a device would be read for nothing.
+    const auto document = readRegularFile(bundlePath + QStringLiteral("/Contents/Info.plist"), kMaxInfoPlistSize);
+    if (!document)
         return {};
-    const QByteArray document = file.read(kMaxInfoPlistSize + 1);
-    if (document.size() > kMaxInfoPlistSize)
-        return {};
-    const auto value = propertyListString(document, QStringLiteral("CFBundleShortVersionString"));
+    const auto value = propertyListString(*document, QStringLiteral("CFBundleShortVersionString"));
     if (!value)
         return {};
     return value->toUtf8() + '\n';
