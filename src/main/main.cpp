@@ -2,6 +2,7 @@
 // line is read before any application object exists.
 #include "App.h"
 #include "CommandLine.h"
+#include "Globals.h"
 #include "Headless.h"
 #include "Installation.h"
 #include "Installations.h"
@@ -10,10 +11,13 @@
 #include "NetworkCatalogueSource.h"
 #include "ProcessRunner.h"
 #include "ProductList.h"
+#include "SingleRun.h"
 #include "frmMain.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -26,6 +30,14 @@ int main(int argc, char **argv)
 
     App app(argc, argv);
     app.Opening(kestrin::commandLineText(arguments));
+
+    // One windowed run at a time for this user, claimed before the launch sequence empties the
+    // temporary folder: a second run (a silent check while a person has the window open, or the
+    // program started twice) would destroy the first one's download there. The second run tells
+    // the first one, which shows its window when a person asked for it, and ends quietly.
+    kestrin::SingleRun singleRun(kestrin::singleRunPlace(QDir::tempPath(), GlobalMod::appID));
+    if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second)
+        return 0;
 
     // The outside world of the main window. They outlive it: it is deleted below at the latest.
     const kestrin::ProcessRunner runner;
@@ -57,6 +69,20 @@ int main(int argc, char **argv)
     window->setUpdateProgram([&](const ProductRef &product) { installation.UpdateProgram(product); });
     window->setInstallProduct([&](bool isSelf) { installation.InstallProduct(isSelf); });
     app.trackWindow(window);
+
+    // A person started the program again: this run is theirs now. A launch still under way shows
+    // the window at its end as any run a person starts; a window already evaluated comes forward.
+    QObject::connect(&singleRun, &kestrin::SingleRun::windowWanted, window, [&] {
+        app.isSilent = false;
+        if (window->tmrLaunch->isActive() || window->tmrLoadXML->isActive())
+            return;
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    // The temporary folder goes with the main window, and the claim with it (an installed copy
+    // that this run starts before it closes must not find the claim still held).
+    QObject::connect(window, &QObject::destroyed, &singleRun, &kestrin::SingleRun::release);
 
     const int status = app.exec();
     delete window;
