@@ -1,0 +1,288 @@
+// Faults and concurrent runs, with real processes: the window run killed (SIGKILL, as a crash or a
+// power cut would end it) at each stage, during the catalogue request, the download and the
+// signature check, and then started again; and two runs at the same time on one temporary folder.
+// The killed runs are the window driver (the window as the program wires it, with a person's press,
+// see tests/e2e/hostile/WindowDriver.cpp), the runs after them the real program.
+#include "E2eSupport.h"
+#include "LoopbackServer.h"
+#include "SingleRun.h"
+#include "TestSupport.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+#include <utime.h>
+
+using namespace kestrin;
+using namespace kestrin::e2e;
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+qint64 lockHolder(const QString &lockFile)
+{
+    QFile file(lockFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readLine(32).trimmed().toLongLong();
+}
+
+class Faults : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sandbox.valid());
+        ASSERT_TRUE(server.listen());
+        lumora = sandbox.bundle(QStringLiteral("Lumora"), QStringLiteral("1.0.0"));
+        skarvo = sandbox.bundle(QStringLiteral("Skarvo Notes"), QStringLiteral("2.0.0"));
+        // The user's own things, which no run may touch.
+        test::writeFile(sandbox.home() + QStringLiteral("/Documents/report.pkg"), "the user's own package\n");
+        test::writeFile(
+            sandbox.tmp() + QStringLiteral("/download-in-progress.pkg"), "another program's file\n");
+        before = sandbox.snapshot();
+        environment = sandbox.environment();
+        environment.insert(QStringLiteral("KESTRIN_STANDIN_PKGUTIL_REPORT"),
+            test::fixturePath(QStringLiteral("pkgutil/notarized-orvala.txt")));
+    }
+
+    QByteArray upToDate() const
+    {
+        return catalogue({ product(QStringLiteral("Lumora"), lumora, QStringLiteral("1.0.0")) });
+    }
+    // Lumora 2.0.0 on offer, its package at `path` on the test's server.
+    QByteArray offer(const QString &path = QStringLiteral("/p/Lumora-2.0.0.pkg")) const
+    {
+        return catalogue({ product(QStringLiteral("Lumora"), lumora, QStringLiteral("2.0.0"),
+                               "<url isFree=\"yes\">" + server.url(path).toUtf8() + "</url>"),
+            product(QStringLiteral("Skarvo Notes"), skarvo, QStringLiteral("2.0.0")) });
+    }
+
+    QString lockFile() const { return sandbox.runFolder() + QStringLiteral(".lock"); }
+    QString socketFile() const { return sandbox.runFolder() + QStringLiteral(".%1.socket").arg(::geteuid()); }
+
+    // The run after a killed one starts clean and loses nothing: the program, started by a person,
+    // takes over the killed run's claim and recreates its folder empty (the stale package gone); a
+    // silent check after it ends by itself and leaves nothing behind but what was there before.
+    void expectNextRunStartsClean()
+    {
+        sandbox.writeDebugCatalogue(offer());
+        Running next(sandbox.program(), {}, environment);
+        ASSERT_TRUE(next.started());
+        const bool clean = next.waitUntil(
+            [&] {
+                return lockHolder(lockFile()) == next.pid() && QFileInfo(sandbox.runFolder()).isDir()
+                    && entries(sandbox.runFolder()).isEmpty();
+            },
+            20s);
+        EXPECT_TRUE(clean) << "holder " << lockHolder(lockFile()) << " of " << next.pid() << ", folder holds "
+                           << entries(sandbox.runFolder()).join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(next.isRunning()) << "the window stays open";
+        const Outcome killed = next.kill();
+        EXPECT_EQ(sanitizerReport(killed.err), QString()) << killed.err.toStdString();
+
+        sandbox.writeDebugCatalogue(upToDate());
+        const Outcome last = runProgram(sandbox.program(), { QStringLiteral("-silent") }, environment, 30s);
+        EXPECT_TRUE(last.endedInTime);
+        EXPECT_EQ(last.exitCode, 0) << last.err.toStdString();
+        EXPECT_EQ(sanitizerReport(last.err), QString()) << last.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(sandbox.runFolder()));
+        EXPECT_FALSE(QFileInfo::exists(lockFile()));
+        EXPECT_FALSE(QFileInfo::exists(socketFile()));
+        EXPECT_EQ(sandbox.canaries().damaged(), QStringList());
+        QStringList lost;
+        const QStringList after = sandbox.snapshot();
+        for (const QString &item : before)
+            if (!after.contains(item) && !item.startsWith(QLatin1String("app/KestrinDEBUG.xml")))
+                lost << item;
+        EXPECT_EQ(lost, QStringList()) << "the user's files and the installed bundles stay";
+    }
+
+    Sandbox sandbox;
+    test::LoopbackServer server;
+    QString lumora, skarvo;
+    QStringList before;
+    QProcessEnvironment environment;
+};
+
+} // namespace
+
+TEST_F(Faults, KilledDuringTheCatalogueRequest)
+{
+    // The catalogue server accepts the request and never answers.
+    QFile::remove(sandbox.app() + QStringLiteral("/KestrinDEBUG.xml"));
+    server.route(QStringLiteral("/Kestrin.xml"),
+        { .status = 200, .bodySize = 100, .sendOnly = 0, .then = test::Answer::Then::Stall });
+    QProcessEnvironment driven = environment;
+    driven.insert(QStringLiteral("KESTRIN_DRIVER_CATALOGUE_URL"), server.url(QStringLiteral("/Kestrin.xml")));
+    Running run(sandbox.driver(), {}, driven);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitUntil([&] { return server.requests.contains(QStringLiteral("/Kestrin.xml")); }, 20s));
+    run.kill();
+    // What the killed run leaves: its folder and its claim.
+    EXPECT_TRUE(QFileInfo(sandbox.runFolder()).isDir());
+    EXPECT_TRUE(QFileInfo::exists(lockFile()));
+
+    expectNextRunStartsClean();
+}
+
+TEST_F(Faults, KilledDuringTheDownload)
+{
+    server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"),
+        { .status = 200, .bodySize = 4 << 20, .sendOnly = 1 << 20, .then = test::Answer::Then::Stall });
+    sandbox.writeDebugCatalogue(offer());
+    QProcessEnvironment driven = environment;
+    driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
+    Running run(sandbox.driver(), {}, driven);
+    ASSERT_TRUE(run.started());
+    const QString partial = sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg");
+    ASSERT_TRUE(run.waitUntil([&] { return QFileInfo(partial).size() == (1 << 20); }, 20s));
+    run.kill();
+    EXPECT_TRUE(QFileInfo::exists(partial)) << "the killed run's partial package is left";
+
+    expectNextRunStartsClean();
+    EXPECT_EQ(sandbox.calls(), QList<QStringList>()) << "nothing was validated or opened";
+}
+
+TEST_F(Faults, KilledDuringTheSignatureCheck)
+{
+    server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"), { .status = 200, .bodySize = 256 * 1024 });
+    sandbox.writeDebugCatalogue(offer());
+    // A check that takes its time; it says where it runs, so the test can end it afterwards.
+    const QString checker = sandbox.path(QStringLiteral("pkgutil.pid"));
+    sandbox.addProgram(QStringLiteral("pkgutil"),
+        "echo $$ >\"" + checker.toUtf8()
+            + "\"\n"
+              "exec sleep 60\n");
+    QProcessEnvironment driven = environment;
+    driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
+    Running run(sandbox.driver(), {}, driven);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitUntil([&] { return QFileInfo(checker).size() > 0; }, 20s));
+    run.kill();
+    QFile pidFile(checker);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t check = pid_t(pidFile.readAll().trimmed().toLongLong());
+    ASSERT_GT(check, 0);
+    ::kill(check, SIGKILL);
+    EXPECT_TRUE(QFileInfo::exists(sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg")));
+
+    expectNextRunStartsClean();
+}
+
+TEST_F(Faults, ASilentCheckWhileTheWindowDownloadsLeavesTheDownloadAlone)
+{
+    // The window's download trickles in for about two seconds.
+    server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"),
+        { .status = 200, .bodySize = 640 * 1024, .pieceDelayMs = 50, .pieceSize = 16 * 1024 });
+    sandbox.writeDebugCatalogue(offer());
+    QProcessEnvironment driven = environment;
+    driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
+    Running window(sandbox.driver(), {}, driven);
+    ASSERT_TRUE(window.started());
+    const QString package = sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg");
+    ASSERT_TRUE(window.waitUntil([&] { return QFileInfo(package).size() > 0; }, 20s));
+
+    // A silent check and a person starting the program again, while the download runs.
+    const Outcome silent = runProgram(sandbox.program(), { QStringLiteral("-silent") }, environment, 20s);
+    EXPECT_TRUE(silent.endedInTime);
+    EXPECT_EQ(silent.exitCode, 0) << silent.err.toStdString();
+    EXPECT_EQ(sanitizerReport(silent.err), QString()) << silent.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(package)) << "the silent check left the download alone";
+    const Outcome again = runProgram(sandbox.program(), {}, environment, 20s);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(sanitizerReport(again.err), QString()) << again.err.toStdString();
+
+    // The window's download runs to its end, and the package goes to the installer.
+    const Outcome first = window.finish(30s);
+    EXPECT_TRUE(first.endedInTime);
+    EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_TRUE(first.out.contains(QLatin1String("progress: state=4 title=Download complete")))
+        << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains(QLatin1String("claim: window wanted"))) << first.out.toStdString();
+    EXPECT_EQ(sandbox.calls(),
+        (QList<QStringList> { { QStringLiteral("pkgutil"), QStringLiteral("--check-signature"), package },
+            { QStringLiteral("xdg-open"), package } }));
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+    EXPECT_FALSE(QFileInfo::exists(socketFile()));
+}
+
+TEST_F(Faults, TheSecondRunAsksTheFirstToComeForwardOnlyWhenAPersonStartedIt)
+{
+    sandbox.writeDebugCatalogue(upToDate());
+    // This test process is the first run, on the temporary folder of the program's runs.
+    SingleRun first(singleRunPlace(sandbox.tmp(), appID()));
+    ASSERT_EQ(first.claim(true), SingleRun::Claim::First);
+    ASSERT_TRUE(QDir().mkpath(sandbox.runFolder()));
+    ASSERT_TRUE(test::writeFile(sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg"), "half a package"));
+    QSignalSpy wanted(&first, &SingleRun::windowWanted);
+
+    const Outcome silent = runProgram(sandbox.program(), { QStringLiteral("-silent") }, environment, 20s);
+    EXPECT_EQ(silent.exitCode, 0) << silent.err.toStdString();
+    EXPECT_EQ(wanted.count(), 0) << "a silent check does not call the window forward";
+
+    const Outcome person = runProgram(sandbox.program(), {}, environment, 20s);
+    EXPECT_EQ(person.exitCode, 0) << person.err.toStdString();
+    EXPECT_EQ(wanted.count(), 1);
+    EXPECT_EQ(entries(sandbox.runFolder()), QStringList { QStringLiteral("Lumora-2.0.0.pkg") });
+
+    // Once the first run is over, the next one is a run of its own again.
+    first.release();
+    ASSERT_TRUE(QDir(sandbox.runFolder()).removeRecursively());
+    const Outcome alone = runProgram(sandbox.program(), { QStringLiteral("-silent") }, environment, 20s);
+    EXPECT_EQ(alone.exitCode, 0) << alone.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(lockFile()));
+}
+
+TEST_F(Faults, ARunThatCannotAnswerKeepsItsFolderAndAnOldClaimStaysValid)
+{
+    sandbox.writeDebugCatalogue(upToDate());
+    // A first run that holds the claim but cannot answer (its event loop is busy, as during a long
+    // signature check): the lock without a listening socket, and hours old.
+    QLockFile busy(lockFile());
+    busy.setStaleLockTime(0ms);
+    ASSERT_TRUE(busy.tryLock(0ms));
+    const QDateTime hoursAgo = QDateTime::currentDateTime().addSecs(-3 * 3600);
+    const utimbuf times { hoursAgo.toSecsSinceEpoch(), hoursAgo.toSecsSinceEpoch() };
+    ASSERT_EQ(::utime(QFile::encodeName(lockFile()).constData(), &times), 0);
+    ASSERT_TRUE(QDir().mkpath(sandbox.runFolder()));
+    ASSERT_TRUE(test::writeFile(sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg"), "being checked"));
+
+    const Outcome second = runProgram(sandbox.program(), {}, environment, 20s);
+    EXPECT_TRUE(second.endedInTime);
+    EXPECT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_EQ(entries(sandbox.runFolder()), QStringList { QStringLiteral("Lumora-2.0.0.pkg") });
+    EXPECT_EQ(lockHolder(lockFile()), QCoreApplication::applicationPid());
+}
+
+TEST_F(Faults, TheHeadlessListNeedsNoClaim)
+{
+    SingleRun first(singleRunPlace(sandbox.tmp(), appID()));
+    ASSERT_EQ(first.claim(true), SingleRun::Claim::First);
+    test::writeFile(sandbox.path(QStringLiteral("catalogue.xml")), upToDate());
+    const Outcome list = runProgram(sandbox.program(),
+        { QStringLiteral("--list"), QStringLiteral("--catalogue"),
+            sandbox.path(QStringLiteral("catalogue.xml")) },
+        environment, 20s);
+    EXPECT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_EQ(list.out, QStringLiteral("Lumora\t1.0.0\t1.0.0\tUp-to-date\n"));
+}
+
+TEST_F(Faults, AClaimIsPlacedBesideTheFolderItGuardsAndNamedForTheUser)
+{
+    const SingleRunPlace place
+        = singleRunPlace(QStringLiteral("/tmp/x/../y/"), QStringLiteral("com.orvala.kestrin"));
+    EXPECT_EQ(place.lockFile, QStringLiteral("/tmp/y/com.orvala.kestrin.lock"));
+    EXPECT_EQ(place.serverName, QStringLiteral("/tmp/y/com.orvala.kestrin.%1.socket").arg(::geteuid()));
+}

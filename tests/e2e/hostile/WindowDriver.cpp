@@ -1,0 +1,248 @@
+// kestrin_window_driver: the program's window run, wired as src/main/main.cpp wires it (the same
+// claim of the run, the same services, the same installation), with a person's press added, so
+// that the end-to-end tests can reach what only a click reaches (a download, the release notes) in
+// a process of its own that they can also kill. It takes kestrin's own arguments ("-silent").
+//
+// What the "person" does comes from the environment of this test helper:
+//   KESTRIN_DRIVER_CATALOGUE_URL  fetch the catalogue from this address, the host counting as
+//                                 reachable (a loopback server of the test), instead of the build's
+//                                 address; the debug file next to the driver still comes first
+//   KESTRIN_DRIVER_PRESS          "update:ROW" or "notes:ROW": once the list is filled, a press on
+//                                 that row's status icon or release-notes icon
+//   KESTRIN_DRIVER_BOUND_MS       how long to wait for the outcome of the press (default 20000)
+//
+// Messages are recorded instead of shown in a modal dialog that nobody would dismiss. At the end
+// it prints what a person would see, one fact per line ("window:", "row:", "message:",
+// "progress:", "memory:"), and ends with the status the program would end with.
+#include "App.h"
+#include "CommandLine.h"
+#include "Globals.h"
+#include "Installation.h"
+#include "Installations.h"
+#include "Launcher.h"
+#include "MessageDialog.h"
+#include "NetworkCatalogueSource.h"
+#include "ProcessRunner.h"
+#include "ProductList.h"
+#include "SingleRun.h"
+#include "frmMain.h"
+#include "wAutoUpdate.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// One line per fact: a line feed inside a text must not look like a fact of its own.
+QString oneLine(QString text)
+{
+    return text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+}
+
+class RecordedMessages : public kestrin::MessagePresenter {
+public:
+    void present(QWidget *, const QString &message, const QString &explanation, const QString &) override
+    {
+        shown << oneLine(message) + QLatin1Char('\t') + oneLine(explanation);
+    }
+    QStringList shown;
+};
+
+struct Press {
+    enum class Icon { Status, ReleaseNotes } icon = Icon::Status;
+    int row = 0;
+};
+
+std::optional<Press> pressFromEnvironment()
+{
+    const QString text = qEnvironmentVariable("KESTRIN_DRIVER_PRESS");
+    const QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() != 2)
+        return std::nullopt;
+    Press press;
+    press.icon = parts[0] == QLatin1String("notes") ? Press::Icon::ReleaseNotes : Press::Icon::Status;
+    press.row = parts[1].toInt();
+    return press;
+}
+
+QString peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return QString::fromLatin1(line.mid(6).trimmed());
+    return {};
+}
+
+// What the person sees, gathered while the windows still exist.
+struct Seen {
+    QStringList lines;
+
+    void window(frmMain *window)
+    {
+        lines.clear();
+        lines << QStringLiteral("window: visible=%1 title=%2")
+                     .arg(window->isVisible() ? 1 : 0)
+                     .arg(oneLine(window->windowTitle()));
+        for (int row = 0; row < window->lstMain->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < 4; ++column)
+                cells << oneLine(window->lstMain->cellText(row, column));
+            lines << QStringLiteral("row: ") + cells.join(QLatin1Char('\t'));
+        }
+    }
+
+    void progress(wAutoUpdate *progress)
+    {
+        lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("progress:")); });
+        lines << QStringLiteral("progress: state=%1 title=%2 progress=%3 button=%4 plain=%5")
+                     .arg(int(progress->state()))
+                     .arg(oneLine(progress->stTitle->text()), oneLine(progress->stProgress->text()),
+                         oneLine(progress->btnCancel->text()))
+                     .arg(progress->stTitle->textFormat() == Qt::PlainText ? 1 : 0);
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    App app(argc, argv);
+    app.Opening(kestrin::commandLineText(arguments));
+
+    kestrin::SingleRun singleRun(kestrin::singleRunPlace(QDir::tempPath(), GlobalMod::appID));
+    if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second) {
+        std::printf("claim: second\n");
+        return 0;
+    }
+
+    const kestrin::ProcessRunner runner;
+    const kestrin::FileInstallationLookup installations(runner);
+    const QString catalogueURL = qEnvironmentVariable("KESTRIN_DRIVER_CATALOGUE_URL");
+    kestrin::NetworkCatalogueSource catalogue = catalogueURL.isEmpty()
+        ? kestrin::NetworkCatalogueSource()
+        : kestrin::NetworkCatalogueSource(QUrl(catalogueURL), [] { return true; });
+    const kestrin::Launcher launcher(runner);
+    RecordedMessages messages;
+
+    QPointer<frmMain> window = new frmMain(app,
+        { .catalogue = catalogue,
+            .installations = installations,
+            .launcher = launcher,
+            .messages = messages });
+    int hiddenRunStatus = 0;
+    QObject::connect(window, &frmMain::hiddenRunEnded, &app, [&](int status) { hiddenRunStatus = status; });
+    kestrin::Installation installation(
+        { .mainWindow = window,
+            .selectedProduct = window->selectedProduct,
+            .tempDir = window->tempDir,
+            .downloadedFile = window->downloadedFile,
+            .modes = app,
+            .refreshList = [&] { window->LoadXMLData(window->lstMain->selectedRow()); },
+            .closeMainWindow = [&] { window->close(); },
+            .installProduct = [&](bool isSelf) { window->InstallProduct(isSelf); } },
+        launcher, runner);
+    window->setUpdateProgram([&](const ProductRef &product) { installation.UpdateProgram(product); });
+    window->setInstallProduct([&](bool isSelf) { installation.InstallProduct(isSelf); });
+    app.trackWindow(window);
+    QObject::connect(&singleRun, &kestrin::SingleRun::windowWanted, window, [&] {
+        app.isSilent = false;
+        std::printf("claim: window wanted\n");
+        std::fflush(stdout);
+    });
+    QObject::connect(window, &QObject::destroyed, &singleRun, &kestrin::SingleRun::release);
+
+    // The person: waits for the first evaluation, presses, and waits for what the press brings.
+    const std::optional<Press> press = pressFromEnvironment();
+    const int bound = qEnvironmentVariableIsSet("KESTRIN_DRIVER_BOUND_MS")
+        ? qEnvironmentVariableIntValue("KESTRIN_DRIVER_BOUND_MS")
+        : 20000;
+    Seen seen;
+    bool evaluated = false;
+    bool pressed = false;
+    QElapsedTimer sincePress;
+    QElapsedTimer sinceSettled;
+    QString endedBy = QStringLiteral("the window closed");
+    QObject::connect(window->tmrLoadXML, &QTimer::timeout, &app, [&] { evaluated = true; });
+    const auto progressWindow = [&] { return installation.progressWindows().window(); };
+    QTimer person;
+    person.setInterval(25);
+    QObject::connect(&person, &QTimer::timeout, &app, [&] {
+        if (!window)
+            return;
+        if (!evaluated)
+            return;
+        seen.window(window);
+        if (wAutoUpdate *progress = progressWindow())
+            seen.progress(progress);
+        if (!press) {
+            endedBy = QStringLiteral("evaluated");
+            app.quit();
+            return;
+        }
+        if (!pressed) {
+            pressed = true;
+            sincePress.start();
+            if (press->row >= window->lstMain->rowCount()) {
+                endedBy = QStringLiteral("no such row");
+                app.quit();
+                return;
+            }
+            const kestrin::StatusCellGeometry geometry = window->lstMain->statusGeometry();
+            const QRect cell = window->lstMain->cellRect(press->row, kestrin::ProductList::statusColumn);
+            const int x
+                = press->icon == Press::Icon::Status ? geometry.statusIconX + 2 : geometry.infoIconX + 2;
+            QTest::mouseClick(
+                window->lstMain->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + x, cell.center().y()));
+            return;
+        }
+        wAutoUpdate *progress = progressWindow();
+        const bool outcomeShown = progress
+            && (progress->state() == kestrin::ProgressState::Finished
+                || progress->state() == kestrin::ProgressState::TransferFailed);
+        const bool noProgressWindow = !progress && sincePress.elapsed() > 1000;
+        if (outcomeShown || noProgressWindow) {
+            // Detached helpers (the browser, the installer) get a moment to be started.
+            if (!sinceSettled.isValid())
+                sinceSettled.start();
+            if (sinceSettled.elapsed() > 300) {
+                endedBy = QStringLiteral("outcome shown");
+                app.quit();
+            }
+        } else if (sincePress.elapsed() > bound) {
+            endedBy = QStringLiteral("bound reached");
+            app.quit();
+        }
+    });
+    person.start();
+
+    const int status = app.exec();
+    person.stop();
+    for (const QString &line : seen.lines)
+        std::printf("%s\n", line.toUtf8().constData());
+    for (const QString &message : messages.shown)
+        std::printf("message: %s\n", message.toUtf8().constData());
+    std::printf("ended: %s\n", endedBy.toUtf8().constData());
+    std::printf("memory: %s\n", peakMemory().toUtf8().constData());
+    std::fflush(stdout);
+    delete window;
+    return status != 0 ? status : hiddenRunStatus;
+}
