@@ -44,7 +44,10 @@ void App::trackWindow(QWidget *window)
 {
     ++m_openWindows;
     connect(window, &QObject::destroyed, this, [this] {
+        // Queued: the window is still being destroyed here, and quit() closes every window that is
+        // left at once, its own child windows among them. The progress window's close, showing its
+        // outcome, refreshes the main window's list: from inside that window's destructor, a crash.
         if (--m_openWindows == 0)
-            quit();
+            QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
     });
 }
