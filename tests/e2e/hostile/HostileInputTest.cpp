@@ -225,6 +225,21 @@ QString progressState(int state)
 constexpr int kTransferFailed = 2;
 constexpr int kFinished = 4;
 
+// The window driver's peak resident memory, in KiB (0 when it did not say).
+qint64 peakMemoryKiB(const Outcome &outcome)
+{
+    static const QRegularExpression memory(
+        QStringLiteral("^memory: (\\d+) kB$"), QRegularExpression::MultilineOption);
+    return memory.match(outcome.out).captured(1).toLongLong();
+}
+// Far below what keeping 100 MB of output would take, far above what a run needs (about 35 MB,
+// and several times that under the address sanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kMemoryBoundKiB = 400 * 1024;
+#else
+constexpr qint64 kMemoryBoundKiB = 90 * 1024;
+#endif
+
 QStringList millionCharacters(const QStringList &first)
 {
     QStringList arguments = first;
@@ -707,6 +722,19 @@ const Row kRows[] = {
         .environment = [](QProcessEnvironment &e, const Scene &) { press(e, "update:0"); },
         .expect = { .out = { "Update available to buy" },
             .err = { "System.GotoURL Error (0): not a web address: javascript:" } } },
+    { .name = "DrivenMainWindowClosedOverTheOutcome",
+        .input = "an update installed, and the main window closed while the progress window shows its OK",
+        .via = Via::Driven,
+        .arguments = {},
+        .plant = [](Scene &s) { servePackage(s, QStringLiteral("/p/Lumora.pkg")); },
+        .environment =
+            [](QProcessEnvironment &e, const Scene &) {
+                press(e, "update:0");
+                trustedReport(e);
+            },
+        .expect = { .out = { progressState(kFinished) + "title=Download complete progress= button=OK",
+                        "package: present=1", "ended: outcome shown" },
+            .calls = { "pkgutil", "xdg-open" } } },
     { .name = "DrivenPackageAddressWithEscapedSlashesAndDotDot",
         .input = "an update URL whose last piece is ..%2F..%2Fvictim%2Fkeep.txt.pkg",
         .via = Via::Driven,
@@ -722,7 +750,7 @@ const Row kRows[] = {
                 press(e, "update:0");
                 trustedReport(e);
             },
-        .expect = { .out = { progressState(kFinished) },
+        .expect = { .out = { progressState(kFinished), "package: present=1" },
             .calls = { "pkgutil", "xdg-open" },
             .also =
                 [](const Scene &s, const Outcome &) {
@@ -746,7 +774,7 @@ const Row kRows[] = {
                 press(e, "update:0");
                 trustedReport(e);
             },
-        .expect = { .out = { progressState(kFinished) },
+        .expect = { .out = { progressState(kFinished), "package: present=1" },
             .calls = { "pkgutil", "xdg-open" },
             .also =
                 [](const Scene &s, const Outcome &) {
@@ -766,8 +794,8 @@ const Row kRows[] = {
                 s.sandbox.writeDebugCatalogue(offerCatalogue(s, s.server.url(path)));
             },
         .environment = [](QProcessEnvironment &e, const Scene &) { press(e, "update:0"); },
-        .expect
-        = { .out = { progressState(kFinished) + "title=Error (The installer is not correctly signed)" },
+        .expect = { .out = { progressState(kFinished) + "title=Error (The installer is not correctly signed)",
+                        "package: present=0" },
             .calls = { "pkgutil" },
             .also =
                 [](const Scene &s, const Outcome &) {
@@ -789,6 +817,36 @@ const Row kRows[] = {
             },
         .environment = [](QProcessEnvironment &e, const Scene &) { press(e, "update:0"); },
         .expect = { .out = { progressState(kTransferFailed) + "title=Error " } } },
+    { .name = "DrivenPackageAddressEndingInDotDot",
+        .input = "a free update whose address ends in /.. (no package: the browser gets the web address)",
+        .via = Via::Driven,
+        .arguments = {},
+        .plant =
+            [](Scene &s) {
+                s.sandbox.writeDebugCatalogue(offerCatalogue(s, s.server.url(QStringLiteral("/p/.."))));
+            },
+        .environment = [](QProcessEnvironment &e, const Scene &) { press(e, "update:0"); },
+        .expect = { .calls = { "xdg-open" },
+            .also =
+                [](const Scene &s, const Outcome &outcome) {
+                    EXPECT_FALSE(outcome.out.contains(QLatin1String("progress:"))) << "nothing is downloaded";
+                    const QStringList opened = callOf(s, QStringLiteral("xdg-open"));
+                    ASSERT_EQ(opened.size(), 1);
+                    EXPECT_TRUE(opened[0].startsWith(s.server.url(QString()))) << opened[0].toStdString();
+                } } },
+    { .name = "DrivenPackageAddressIsAFileURL",
+        .input = "a free package whose address is file:// naming somebody's package",
+        .via = Via::Driven,
+        .arguments = {},
+        .plant =
+            [](Scene &s) {
+                const QString theirs = s.sandbox.path(QStringLiteral("victim/installer.pkg"));
+                s.sandbox.canaries().plant(theirs, "somebody's installer\n");
+                s.sandbox.writeDebugCatalogue(offerCatalogue(s, QStringLiteral("file://") + theirs));
+            },
+        .environment = [](QProcessEnvironment &e, const Scene &) { press(e, "update:0"); },
+        .expect
+        = { .out = { progressState(kTransferFailed) + "title=Error Unsupported address: file://" } } },
     { .name = "DrivenProductNameWithMarkup",
         .input = "a product name holding <img src=the secret file>, downloaded",
         .via = Via::Driven,
@@ -822,8 +880,15 @@ const Row kRows[] = {
                 press(e, "update:0");
                 trustedReport(e);
             },
-        .expect = { .out = { progressState(kFinished) + "title=Download complete" },
-            .calls = { "pkgutil", "xdg-open" } },
+        .expect = { .out = { progressState(kFinished) + "title=Download complete", "package: present=1" },
+            .calls = { "pkgutil", "xdg-open" },
+            .also =
+                [](const Scene &, const Outcome &outcome) {
+                    // The report is kept up to its cap; the rest is read and dropped.
+                    const qint64 peak = peakMemoryKiB(outcome);
+                    EXPECT_GT(peak, 0) << outcome.out.toStdString();
+                    EXPECT_LT(peak, kMemoryBoundKiB) << outcome.out.toStdString();
+                } },
         .bound = 60s },
     { .name = "DrivenPkgutilMissing",
         .input = "no pkgutil anywhere on PATH",
@@ -1078,6 +1143,12 @@ TEST_P(HostileInput, Row)
     }
     if (expect.also)
         expect.also(scene, outcome);
+}
+
+// A failing row is named by its name, not by its bytes.
+void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << row.name;
 }
 
 std::string rowName(const ::testing::TestParamInfo<Row> &info)

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -106,9 +107,16 @@ struct Seen {
         }
     }
 
-    void progress(wAutoUpdate *progress)
+    // The progress window, and whether the package it fetched is still where it was saved.
+    void progress(wAutoUpdate *progress, const QString &package)
     {
-        lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("progress:")); });
+        lines.removeIf([](const QString &line) {
+            return line.startsWith(QLatin1String("progress:")) || line.startsWith(QLatin1String("package:"));
+        });
+        if (!package.isEmpty())
+            lines << QStringLiteral("package: present=%1 %2")
+                         .arg(QFileInfo::exists(package) ? 1 : 0)
+                         .arg(oneLine(package));
         lines << QStringLiteral("progress: state=%1 title=%2 progress=%3 button=%4 plain=%5")
                      .arg(int(progress->state()))
                      .arg(oneLine(progress->stTitle->text()), oneLine(progress->stProgress->text()),
@@ -170,7 +178,8 @@ int main(int argc, char **argv)
     });
     QObject::connect(window, &QObject::destroyed, &singleRun, &kestrin::SingleRun::release);
 
-    // The person: waits for the first evaluation, presses, and waits for what the press brings.
+    // The person: waits for the first evaluation, presses, waits for what the press brings, and
+    // closes the window.
     const std::optional<Press> press = pressFromEnvironment();
     const int bound = qEnvironmentVariableIsSet("KESTRIN_DRIVER_BOUND_MS")
         ? qEnvironmentVariableIntValue("KESTRIN_DRIVER_BOUND_MS")
@@ -185,6 +194,12 @@ int main(int argc, char **argv)
     const auto progressWindow = [&] { return installation.progressWindows().window(); };
     QTimer person;
     person.setInterval(25);
+    // The person has seen enough and closes the window, as the program's close does its work.
+    const auto finish = [&](const QString &reason) {
+        endedBy = reason;
+        person.stop();
+        window->close();
+    };
     QObject::connect(&person, &QTimer::timeout, &app, [&] {
         if (!window)
             return;
@@ -192,18 +207,16 @@ int main(int argc, char **argv)
             return;
         seen.window(window);
         if (wAutoUpdate *progress = progressWindow())
-            seen.progress(progress);
+            seen.progress(progress, window->downloadedFile);
         if (!press) {
-            endedBy = QStringLiteral("evaluated");
-            app.quit();
+            finish(QStringLiteral("evaluated"));
             return;
         }
         if (!pressed) {
             pressed = true;
             sincePress.start();
             if (press->row >= window->lstMain->rowCount()) {
-                endedBy = QStringLiteral("no such row");
-                app.quit();
+                finish(QStringLiteral("no such row"));
                 return;
             }
             const kestrin::StatusCellGeometry geometry = window->lstMain->statusGeometry();
@@ -224,12 +237,10 @@ int main(int argc, char **argv)
             if (!sinceSettled.isValid())
                 sinceSettled.start();
             if (sinceSettled.elapsed() > 300) {
-                endedBy = QStringLiteral("outcome shown");
-                app.quit();
+                finish(QStringLiteral("outcome shown"));
             }
         } else if (sincePress.elapsed() > bound) {
-            endedBy = QStringLiteral("bound reached");
-            app.quit();
+            finish(QStringLiteral("bound reached"));
         }
     });
     person.start();
