@@ -2,6 +2,11 @@
 // 100,000 entries. The figure that matters is the ratio of the per-entry costs between sizes: near
 // 1 means the cost grows linearly with the entries.
 //
+// Then the same as the installed bundles grow as well: 10, 100 and 1,000 bundles with catalogues of
+// 1,000 and 10,000 entries, each as a ratio against the smallest run (10 bundles, 1,000 entries)
+// measured in the same process. More bundles mean more distinct bundles to look at, never more
+// work per entry: the per-entry ratio stays near 1 unless some step scans the bundles per entry.
+//
 // Run: build/bench/catalogue/bench_catalogue (a Release or RelWithDebInfo build gives the figures
 // worth quoting).
 #include "Evaluation.h"
@@ -11,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -21,6 +27,7 @@ using namespace kestrin;
 
 namespace {
 
+// The installed bundles of the first part; the second part also uses 10 and 100.
 constexpr int kBundles = 1000;
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -47,12 +54,12 @@ void makeBundle(const QString &path, const QString &version, bool editionMarker)
 
 // Entries in a fixed mix, the same at every size: most name an installed bundle (with an update,
 // up to date, or of the other edition), some a missing one, some serve another language.
-QByteArray makeCatalogue(int entries, const QString &root)
+QByteArray makeCatalogue(int entries, const QString &root, int bundles = kBundles)
 {
     QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue>\n";
     text.reserve(qsizetype(entries) * 400);
     for (int i = 0; i < entries; ++i) {
-        const int bundle = i % kBundles;
+        const int bundle = i % bundles;
         const bool otherLanguage = i % 20 == 19;
         const bool missing = i % 10 == 9;
         text += "  <product name=\"Product " + QByteArray::number(i) + "\" language=\""
@@ -68,20 +75,22 @@ QByteArray makeCatalogue(int entries, const QString &root)
 }
 
 struct Measurement {
+    int bundles = kBundles;
     int entries = 0;
     double seconds = 0; // best of the repetitions
     qsizetype rows = 0;
 };
 
-Measurement measure(
-    int entries, int repetitions, const QString &root, const InstallationLookup &installations)
+Measurement measure(int entries, int repetitions, const QString &root,
+    const InstallationLookup &installations, int bundles = kBundles)
 {
-    const QByteArray text = makeCatalogue(entries, root);
+    const QByteArray text = makeCatalogue(entries, root, bundles);
     EvaluationContext context;
     context.language = QStringLiteral("en-GB");
     context.osVersionNumber = 14.4;
     context.installations = &installations;
     Measurement result;
+    result.bundles = bundles;
     result.entries = entries;
     result.seconds = 1e9;
     for (int i = 0; i < repetitions; ++i) {
@@ -106,10 +115,15 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     if (!folder.isValid())
         return 1;
-    const QString root = folder.filePath(QStringLiteral("Applications"));
-    for (int i = 0; i < kBundles; ++i)
-        makeBundle(root + QStringLiteral("/Product %1.app").arg(i), QStringLiteral("3.%1.0").arg(i % 2),
-            i % 10 == 0);
+    // One folder per number of installed bundles: Applications-10, -100 and -1000.
+    const auto bundleFolder = [&](int bundles) {
+        const QString root = folder.filePath(QStringLiteral("Applications-%1").arg(bundles));
+        for (int i = 0; i < bundles; ++i)
+            makeBundle(root + QStringLiteral("/Product %1.app").arg(i), QStringLiteral("3.%1.0").arg(i % 2),
+                i % 10 == 0);
+        return root;
+    };
+    const QString root = bundleFolder(kBundles);
 
     const ProcessRunner runner;
     const FileInstallationLookup installations(runner);
@@ -130,5 +144,25 @@ int main(int argc, char **argv)
     std::printf("per-entry cost ratio 10,000 / 1,000:   %.2f\n", perEntry(sizes[1]) / perEntry(sizes[0]));
     std::printf("per-entry cost ratio 100,000 / 10,000: %.2f\n", perEntry(sizes[2]) / perEntry(sizes[1]));
     std::printf("10,000 entries: %.0f ms wall time\n", sizes[1].seconds * 1e3);
+
+    // The second part: catalogues and installed bundles growing together.
+    const QString fewer[] = { bundleFolder(10), bundleFolder(100) };
+    measure(1000, 1, fewer[0], installations, 10);
+    QList<Measurement> grid;
+    for (const int bundles : { 10, 100, 1000 }) {
+        const QString &bundleRoot = bundles == 10 ? fewer[0] : bundles == 100 ? fewer[1] : root;
+        grid << measure(1000, 7, bundleRoot, installations, bundles)
+             << measure(10000, 5, bundleRoot, installations, bundles);
+    }
+    const Measurement &smallest = grid.first();
+    std::printf("\nGrowth with catalogue and installed bundles (best of several runs; ratios against\n"
+                "the smallest run, %d bundles and %d entries, in this process)\n",
+        smallest.bundles, smallest.entries);
+    std::printf("%8s %8s %8s %10s %13s %12s %16s\n", "bundles", "entries", "rows", "total ms", "us per entry",
+        "total ratio", "per-entry ratio");
+    for (const Measurement &m : grid)
+        std::printf("%8d %8d %8lld %10.1f %13.2f %12.2f %16.2f\n", m.bundles, m.entries,
+            static_cast<long long>(m.rows), m.seconds * 1e3, m.seconds * 1e6 / m.entries,
+            m.seconds / smallest.seconds, perEntry(m) / perEntry(smallest));
     return 0;
 }
