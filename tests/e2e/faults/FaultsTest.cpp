@@ -177,8 +177,19 @@ TEST_F(Faults, KilledDuringTheSignatureCheck)
     ASSERT_GT(check, 0);
     ::kill(check, SIGKILL);
     EXPECT_TRUE(QFileInfo::exists(sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg")));
+    // Beside the folder, the updater's own packages that earlier runs handed to the installer: one
+    // from two days ago, and one an installer may still be reading.
+    const QString stale = sandbox.runFolder() + QStringLiteral(".handoff-Old123");
+    const QString fresh = sandbox.runFolder() + QStringLiteral(".handoff-New456");
+    ASSERT_TRUE(test::writeFile(stale + QStringLiteral("/Kestrin-12.0.0.pkg"), "old"));
+    ASSERT_TRUE(test::writeFile(fresh + QStringLiteral("/Kestrin-12.1.0.pkg"), "new"));
+    const qint64 twoDaysAgo = QDateTime::currentDateTime().addDays(-2).toSecsSinceEpoch();
+    const utimbuf old { twoDaysAgo, twoDaysAgo };
+    ASSERT_EQ(::utime(QFile::encodeName(stale).constData(), &old), 0);
 
     expectNextRunStartsClean();
+    EXPECT_FALSE(QFileInfo::exists(stale)) << "a stale hand-off is cleared";
+    EXPECT_TRUE(QFileInfo::exists(fresh + QStringLiteral("/Kestrin-12.1.0.pkg"))) << "a recent one is kept";
 }
 
 TEST_F(Faults, ASilentCheckWhileTheWindowDownloadsLeavesTheDownloadAlone)

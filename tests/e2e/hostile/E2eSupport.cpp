@@ -295,6 +295,11 @@ QProcessEnvironment Sandbox::environment() const
     environment.insert(QStringLiteral("TMPDIR"), tmp());
     environment.insert(QStringLiteral("HOME"), home());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+    // Caches the libraries may write (fontconfig's, for one) go beside HOME, not into it: HOME holds
+    // the user's files, which no run may touch.
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("runtime/cache")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("runtime/config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("runtime/data")));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("PATH"),

@@ -99,7 +99,7 @@ private:
 //                   where the debug catalogue goes
 //   tmp/            TMPDIR, holding one file of the user's own
 //   home/           HOME, holding the user's documents
-//   runtime/        XDG_RUNTIME_DIR
+//   runtime/        XDG_RUNTIME_DIR, and where the libraries keep caches and settings
 //   bin/            programs put before the stand-ins on PATH: recorders for the commands the
 //                   program must never run (a shell, rm, id, defaults, open, curl, wget)
 //   Applications/   installed bundles
