@@ -24,7 +24,8 @@ AppIdentity currentAppIdentity()
     const QString bundle = bundleFolderFor(identity.executablePath);
     if (!bundle.isEmpty()) {
         // A regular file only: a FIFO there would hold the start-up at open() for ever.
-        if (const auto plist = readRegularFile(bundle + QStringLiteral("/Contents/Info.plist"), 4 * 1024 * 1024)) {
+        if (const auto plist
+            = readRegularFile(bundle + QStringLiteral("/Contents/Info.plist"), 4 * 1024 * 1024)) {
             if (auto id = propertyListString(*plist, QStringLiteral("CFBundleIdentifier")))
                 identity.bundleIdentifier = *id;
         }

@@ -14,7 +14,8 @@ QByteArray bundleShortVersionOutput(const QString &bundlePath, const ProcessRunn
 {
     // Only a regular file: the catalogue names the bundle, and an Info.plist that is a FIFO would
     // hold the evaluation at open() for ever, one that is a device would be read for nothing.
-    const auto document = readRegularFile(bundlePath + QStringLiteral("/Contents/Info.plist"), kMaxInfoPlistSize);
+    const auto document
+        = readRegularFile(bundlePath + QStringLiteral("/Contents/Info.plist"), kMaxInfoPlistSize);
     if (!document)
         return {};
     const auto value = propertyListString(*document, QStringLiteral("CFBundleShortVersionString"));
