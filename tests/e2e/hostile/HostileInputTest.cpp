@@ -49,6 +49,7 @@ struct Scene {
     test::LoopbackServer &server;
     QString lumora; // installed bundles: Lumora 1.0.0 (2.0.0 on offer), Skarvo Notes 2.0.0
     QString skarvo;
+    std::unique_ptr<test::LoopbackServer> tls; // an HTTPS server, for the rows that start one
 };
 
 struct Expect {
@@ -473,7 +474,7 @@ const Row kRows[] = {
         .plant
         = [](Scene &s) { link(s.sandbox.secret(), s.sandbox.app() + QStringLiteral("/KestrinDEBUG.xml")); },
         .expect = { .exit = 3, .err = { "not well-formed" }, .readsSecret = true } },
-    { .name = "ListCatalogueIsAFifoOrADevice",
+    { .name = "ListCatalogueIsAFifo",
         .input = "--catalogue naming a FIFO nobody writes to",
         .via = Via::List,
         .arguments = kListCatalogue,
@@ -1022,6 +1023,27 @@ const Row kRows[] = {
                     s.server.url(QStringLiteral("/Kestrin.xml")));
             },
         .expect = { .exit = 2, .err = { "frmMain.DownloadXML Error (" } } },
+    { .name = "DrivenCatalogueWithASelfSignedCertificate",
+        .input = "the catalogue served over HTTPS with a self-signed certificate",
+        .via = Via::Driven,
+        .arguments = {},
+        .plant =
+            [](Scene &s) {
+                QFile::remove(s.sandbox.app() + QStringLiteral("/KestrinDEBUG.xml"));
+                QSslCertificate certificate;
+                QSslKey key;
+                if (!test::makeLoopbackCertificate(certificate, key))
+                    GTEST_SKIP() << "no openssl program to make a certificate";
+                s.tls = std::make_unique<test::LoopbackServer>();
+                ASSERT_TRUE(s.tls->listenTls(certificate, key));
+                s.tls->route(QStringLiteral("/Kestrin.xml"), { .status = 200, .bodySize = 100 });
+            },
+        .environment =
+            [](QProcessEnvironment &e, const Scene &s) {
+                e.insert(QStringLiteral("KESTRIN_DRIVER_CATALOGUE_URL"),
+                    s.tls->url(QStringLiteral("/Kestrin.xml")));
+            },
+        .expect = { .exit = 2, .err = { "frmMain.DownloadXML Error (6): " } } },
     { .name = "DrivenCatalogueServerAnswers404",
         .input = "the catalogue address answers 404 with a body that is no catalogue",
         .via = Via::Driven,
@@ -1070,7 +1092,7 @@ TEST_P(HostileInput, Row)
     }
     if (row.plant)
         row.plant(scene);
-    if (HasFatalFailure())
+    if (HasFatalFailure() || IsSkipped())
         return;
 
     QProcessEnvironment environment = sandbox.environment();
