@@ -25,6 +25,7 @@
 #include "ProcessRunner.h"
 #include "ProductList.h"
 #include "SingleRun.h"
+#include "WindowRun.h"
 #include "frmMain.h"
 #include "wAutoUpdate.h"
 
@@ -142,41 +143,19 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const kestrin::ProcessRunner runner;
-    const kestrin::FileInstallationLookup installations(runner);
     const QString catalogueURL = qEnvironmentVariable("KESTRIN_DRIVER_CATALOGUE_URL");
     kestrin::NetworkCatalogueSource catalogue = catalogueURL.isEmpty()
         ? kestrin::NetworkCatalogueSource()
         : kestrin::NetworkCatalogueSource(QUrl(catalogueURL), [] { return true; });
-    const kestrin::Launcher launcher(runner);
     RecordedMessages messages;
-
-    QPointer<frmMain> window = new frmMain(app,
-        { .catalogue = catalogue,
-            .installations = installations,
-            .launcher = launcher,
-            .messages = messages });
-    int hiddenRunStatus = 0;
-    QObject::connect(window, &frmMain::hiddenRunEnded, &app, [&](int status) { hiddenRunStatus = status; });
-    kestrin::Installation installation(
-        { .mainWindow = window,
-            .selectedProduct = window->selectedProduct,
-            .tempDir = window->tempDir,
-            .downloadedFile = window->downloadedFile,
-            .modes = app,
-            .refreshList = [&] { window->LoadXMLData(window->lstMain->selectedRow()); },
-            .closeMainWindow = [&] { window->close(); },
-            .installProduct = [&](bool isSelf) { window->InstallProduct(isSelf); } },
-        launcher, runner);
-    window->setUpdateProgram([&](const ProductRef &product) { installation.UpdateProgram(product); });
-    window->setInstallProduct([&](bool isSelf) { installation.InstallProduct(isSelf); });
-    app.trackWindow(window);
-    QObject::connect(&singleRun, &kestrin::SingleRun::windowWanted, window, [&] {
-        app.isSilent = false;
+    // Wired exactly as the program's own window run.
+    kestrin::WindowRun run(app, singleRun, catalogue, messages);
+    const QPointer<frmMain> window = run.window();
+    kestrin::Installation &installation = run.installation();
+    QObject::connect(&singleRun, &kestrin::SingleRun::windowWanted, &app, [] {
         std::printf("claim: window wanted\n");
         std::fflush(stdout);
     });
-    QObject::connect(window, &QObject::destroyed, &singleRun, &kestrin::SingleRun::release);
 
     // The person: waits for the first evaluation, presses, waits for what the press brings, and
     // closes the window.
@@ -245,7 +224,7 @@ int main(int argc, char **argv)
     });
     person.start();
 
-    const int status = app.exec();
+    const int status = run.exec();
     person.stop();
     for (const QString &line : seen.lines)
         std::printf("%s\n", line.toUtf8().constData());
@@ -254,6 +233,5 @@ int main(int argc, char **argv)
     std::printf("ended: %s\n", endedBy.toUtf8().constData());
     std::printf("memory: %s\n", peakMemory().toUtf8().constData());
     std::fflush(stdout);
-    delete window;
-    return status != 0 ? status : hiddenRunStatus;
+    return status;
 }

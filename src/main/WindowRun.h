@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Installation.h"
+#include "Installations.h"
+#include "Launcher.h"
+#include "ProcessRunner.h"
+#include "frmMain.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class App;
+
+namespace kestrin {
+
+class CatalogueSource;
+class MessagePresenter;
+class SingleRun;
+
+// Everything a windowed run wires around the main window: the installations it looks at, the
+// launcher, the download and hand-off, the exit status of a hidden run, and the single-run claim.
+// The program's entry uses it with the network catalogue and real dialogs; the end-to-end driver
+// uses it with its own catalogue address and recorded messages, so what a test presses is wired
+// exactly as the program is.
+class WindowRun {
+public:
+    // `catalogue` and `messages` must outlive the run.
+    WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages);
+    ~WindowRun();
+    WindowRun(const WindowRun &) = delete;
+    WindowRun &operator=(const WindowRun &) = delete;
+
+    frmMain *window() const { return m_window; }
+    Installation &installation() { return *m_installation; }
+
+    // Runs the event loop until the last window has gone. The exit status: the event loop's, or, on
+    // Linux, why a hidden run had nothing to show (1 the launch failed, 2 no catalogue was obtained,
+    // 3 the catalogue could not be read).
+    int exec();
+
+private:
+    App &m_app;
+    const ProcessRunner m_runner;
+    const FileInstallationLookup m_installations;
+    const Launcher m_launcher;
+    QPointer<frmMain> m_window;
+    int m_hiddenRunStatus = 0;
+    std::unique_ptr<Installation> m_installation;
+};
+
+} // namespace kestrin
