@@ -18,14 +18,11 @@
 #include "App.h"
 #include "CommandLine.h"
 #include "Globals.h"
-#include "Installation.h"
-#include "Installations.h"
-#include "Launcher.h"
 #include "MessageDialog.h"
 #include "NetworkCatalogueSource.h"
-#include "ProcessRunner.h"
 #include "ProductList.h"
 #include "SingleRun.h"
+#include "WindowRun.h"
 #include "frmMain.h"
 
 #include <QDir>
@@ -102,32 +99,13 @@ int windowRun(int argc, char **argv)
     if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second)
         return 2;
 
-    const kestrin::ProcessRunner runner;
-    const kestrin::FileInstallationLookup installations(runner);
     kestrin::NetworkCatalogueSource catalogue;
-    const kestrin::Launcher launcher(runner);
     NoMessages messages;
 
     const qint64 constructed = nowNs();
-    QPointer<frmMain> window = new frmMain(app,
-        { .catalogue = catalogue,
-            .installations = installations,
-            .launcher = launcher,
-            .messages = messages });
-    kestrin::Installation installation(
-        { .mainWindow = window,
-            .selectedProduct = window->selectedProduct,
-            .tempDir = window->tempDir,
-            .downloadedFile = window->downloadedFile,
-            .modes = app,
-            .refreshList = [&] { window->LoadXMLData(window->lstMain->selectedRow()); },
-            .closeMainWindow = [&] { window->close(); },
-            .installProduct = [&](bool isSelf) { window->InstallProduct(isSelf); } },
-        launcher, runner);
-    window->setUpdateProgram([&](const ProductRef &product) { installation.UpdateProgram(product); });
-    window->setInstallProduct([&](bool isSelf) { installation.InstallProduct(isSelf); });
-    app.trackWindow(window);
-    QObject::connect(window, &QObject::destroyed, &singleRun, &kestrin::SingleRun::release);
+    // The window run exactly as the program wires it.
+    kestrin::WindowRun run(app, singleRun, catalogue, messages);
+    const QPointer<frmMain> window = run.window();
 
     int rows = 0;
     FirstPaint firstPaint(*window, [&] {
@@ -154,8 +132,7 @@ int windowRun(int argc, char **argv)
     });
     window->lstMain->viewport()->installEventFilter(&firstPaint);
 
-    const int status = app.exec();
-    delete window;
+    const int status = run.exec();
     return rows > 0 ? status : 1;
 }
 
