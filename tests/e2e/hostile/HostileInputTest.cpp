@@ -326,6 +326,20 @@ const Row kRows[] = {
         .arguments = kListCatalogue,
         .plant = [](Scene &s) { listFile(s, externalEntity(s.sandbox.secret())); },
         .expect = { .exit = 3, .err = { "document type declaration" } } },
+    { .name = "ListCatalogueOutsideDTDNamingTheSecret",
+        .input = "a document type that names the secret file as its outside DTD (accepted, never loaded)",
+        .via = Via::List,
+        .arguments = kListCatalogue,
+        .plant =
+            [](Scene &s) {
+                QByteArray text = upToDateCatalogue(s);
+                const QByteArray doctype
+                    = "<!DOCTYPE catalogue SYSTEM \"file://" + s.sandbox.secret().toUtf8() + "\">\n";
+                const qsizetype root = text.indexOf("<catalogue");
+                ASSERT_GE(root, 0);
+                listFile(s, text.insert(root, doctype));
+            },
+        .expect = { .out = { "Lumora\t1.0.0\t1.0.0\tUp-to-date\n" } } },
     { .name = "ListNamesWithLineFeedsTabsAndShellCharacters",
         .input = "product names holding a line feed, tabs and $(...); a path holding ; and $(...)",
         .via = Via::List,
