@@ -68,6 +68,8 @@ protected:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.remove(QStringLiteral("LANGUAGE"));
+        if (!preferredLanguages.isEmpty())
+            environment.insert(QStringLiteral("LANGUAGE"), preferredLanguages);
         environment.insert(QStringLiteral("LC_ALL"), language);
         environment.insert(QStringLiteral("LANG"), language);
         QProcess process;
@@ -104,6 +106,7 @@ protected:
     QTemporaryDir folder;
     QString root;
     QString secret;
+    QString preferredLanguages; // LANGUAGE for the runs: the user's list, most preferred first
 };
 
 } // namespace
@@ -168,6 +171,36 @@ TEST_F(ListCommand, TheUsersLanguageChoosesEntriesAndTexts)
                                          "lumora Reader\t3.1.0\t3.2.0\tUpdate verf\u00fcgbar\n"
                                          "Lumora Scanning\t1.4.0\t1.4.0\tAktuell\n"
                                          "Skarvo Notes\t1.5.0\t2.0.0\tUpdate zum Kauf verf\u00fcgbar\n"));
+}
+
+TEST_F(ListCommand, TheFirstPreferredLanguageWeSpeakChoosesEntriesAndTexts)
+{
+    const QString english = QStringLiteral("Lumora\t4.2.0\t5.0.0\tUpdate requires macOS 99 or later\n"
+                                           "lumora Reader\t3.1.0\t3.2.0\tUpdate available\n"
+                                           "Lumora Scanning\t1.4.0\t1.4.0\tUp-to-date\n"
+                                           "Skarvo Notes\t1.5.0\t2.0.0\tUpdate available to buy\n");
+    const QString german = QStringLiteral("Lumora\t4.2.0\t5.0.0\tUpdate erfordert macOS 99 oder neuer\n"
+                                          "Lumora Deutsch\t4.2.0\t4.2.0\tAktuell\n"
+                                          "lumora Reader\t3.1.0\t3.2.0\tUpdate verf\u00fcgbar\n"
+                                          "Lumora Scanning\t1.4.0\t1.4.0\tAktuell\n"
+                                          "Skarvo Notes\t1.5.0\t2.0.0\tUpdate zum Kauf verf\u00fcgbar\n");
+    const struct {
+        const char *languages; // LANGUAGE
+        const char *locale; // LANG and LC_ALL
+        const QString &expected;
+    } table[] = {
+        {"en_GB:de", "en_GB.UTF-8", english}, {"en_US:de_DE", "de_DE.UTF-8", english},
+        {"de:en", "en_GB.UTF-8", german},     {"fr:de", "fr_FR.UTF-8", german},
+        {"fr", "fr_FR.UTF-8", english},       {"de_AT:en_GB", "C.UTF-8", german},
+    };
+    const QString path = catalogue("listing.xml");
+    for (const auto &row : table) {
+        preferredLanguages = QLatin1String(row.languages);
+        const ProgramRun result
+            = run({QStringLiteral("--list"), QStringLiteral("--catalogue"), path}, QLatin1String(row.locale));
+        EXPECT_EQ(result.exitCode, 0) << row.languages << ": " << result.err.toStdString();
+        EXPECT_EQ(result.out, row.expected) << row.languages;
+    }
 }
 
 TEST_F(ListCommand, TheDebugFileNextToTheProgramReplacesTheNetwork)
