@@ -34,9 +34,7 @@ void App::Opening(const QString &commandLine)
 {
     kestrin::guarded("App.Opening", [&] {
         GlobalMod::AppStartup();
-        isSilent = kestrin::isSilentCommandLine(commandLine);
-        GlobalMod::DebugPrint(QStringLiteral("isSilent = ") +
-                              (isSilent ? QStringLiteral("True") : QStringLiteral("False")));
+        isSilent = kestrin::readSilentMode(commandLine);
     });
 }
 
