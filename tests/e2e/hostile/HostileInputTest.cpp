@@ -181,6 +181,17 @@ QStringList callOf(const Scene &scene, const QString &name)
     return {};
 }
 
+// The package validated at `saved` was opened from a hand-off folder beside the run's temporary
+// folder, under its own name.
+void expectOpenedFromHandOff(const Scene &scene, const QString &saved)
+{
+    const QStringList opened = callOf(scene, QStringLiteral("xdg-open"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(scene.sandbox.runFolder() + QStringLiteral(".handoff-")))
+        << opened[0].toStdString();
+    EXPECT_EQ(QFileInfo(opened[0]).fileName(), QFileInfo(saved).fileName());
+}
+
 // A file system of its own, read-only, where this process may mount one (as root).
 class ReadOnlyMount {
 public:
@@ -773,7 +784,7 @@ const Row kRows[] = {
                         = s.sandbox.runFolder() + QStringLiteral("/..%2F..%2F..%2Fvictim%2Fkeep.txt.pkg");
                     EXPECT_EQ(
                         callOf(s, QStringLiteral("pkgutil")), (QStringList { "--check-signature", saved }));
-                    EXPECT_EQ(callOf(s, QStringLiteral("xdg-open")), QStringList { saved });
+                    expectOpenedFromHandOff(s, saved);
                 } } },
     { .name = "DrivenPackageNamedLikeAnOption",
         .input = "a package named -rf.pkg",
@@ -796,7 +807,7 @@ const Row kRows[] = {
                     const QString saved = s.sandbox.runFolder() + QStringLiteral("/-rf.pkg");
                     EXPECT_EQ(
                         callOf(s, QStringLiteral("pkgutil")), (QStringList { "--check-signature", saved }));
-                    EXPECT_EQ(callOf(s, QStringLiteral("xdg-open")), QStringList { saved });
+                    expectOpenedFromHandOff(s, saved);
                 } } },
     { .name = "DrivenPackageNamedWithShellCharacters",
         .input = "a package named $(touch pwned);rm -rf ~&'x'.pkg, not signed",
