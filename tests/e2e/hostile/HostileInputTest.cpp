@@ -1128,7 +1128,9 @@ TEST_P(HostileInput, Row)
         arguments << substituted(argument, scene);
 
     const QStringList before = sandbox.snapshot();
-    sandbox.canaries().watch();
+    const QStringList unwatched = sandbox.canaries().watch();
+    ASSERT_TRUE(unwatched.isEmpty()) << "the planted files cannot be watched: "
+                                     << unwatched.join(QStringLiteral("; ")).toStdString();
     const QString program = row.via == Via::Driven ? sandbox.driver() : sandbox.program();
     const Outcome outcome = runProgram(program, arguments, environment, row.bound);
     const QStringList touched = sandbox.canaries().touched();

@@ -396,8 +396,8 @@ TEST_F(DebugCatalogue, AFileLargerThanTheCapFails)
 
 TEST_F(DebugCatalogue, AnUnreadableFileFails)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
+    if (test::rerunWithoutRoot())
+        return; // the superuser reads every file: the case runs as an unprivileged user
     ASSERT_TRUE(test::writeFile(debugFile(), "<catalogue/>"));
     ASSERT_TRUE(QFile::setPermissions(debugFile(), QFileDevice::Permissions()));
     const RetrievalResult result = source().retrieve(true, folder.path());

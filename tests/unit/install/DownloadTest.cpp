@@ -249,10 +249,13 @@ TEST_F(DownloadTest, VanishedOrUnwritableTemporaryFolderFails)
     ASSERT_TRUE(QDir().mkdir(readOnly));
     std::unique_ptr<ScopedTmpfs> mount;
     if (::geteuid() == 0) {
-        // Permissions do not stop the superuser; a read-only file system does.
+        // Permissions do not stop the superuser; a read-only file system does, and where no file
+        // system can be mounted, an unprivileged user meets the permissions instead.
         mount = std::make_unique<ScopedTmpfs>(readOnly, "size=64k,ro");
-        if (!mount->mounted())
-            GTEST_SKIP() << "mounting is not permitted here";
+        if (!mount->mounted()) {
+            ASSERT_TRUE(rerunWithoutRoot()) << "neither a read-only mount nor another user here";
+            return;
+        }
     } else {
         QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
     }
@@ -270,8 +273,11 @@ TEST_F(DownloadTest, FullDiskFailsTheTransferAndCancelFreesTheSpace)
     ASSERT_TRUE(QDir().mkdir(small));
     // Not a whole number of the pieces that arrive: the last write is cut short before it fails.
     ScopedTmpfs mount(small, "size=1000k");
-    if (!mount.mounted())
-        GTEST_SKIP() << "mounting is not permitted here";
+    if (!mount.mounted()) {
+        // A developer's account may not mount; in a user namespace of its own it may.
+        ASSERT_TRUE(rerunWhereMountingWorks()) << "no small file system can be mounted here";
+        return;
+    }
 
     server.route(QStringLiteral("/big.pkg"), { .bodySize = 3 * 1048576 });
     Download download;
