@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "Reachability.h"
+#include "UserAgent.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -144,6 +145,7 @@ RetrievalResult NetworkCatalogueSource::fetch() const
     manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 
     QNetworkRequest request(m_address);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     if (m_tls)
         request.setSslConfiguration(*m_tls);
     QNetworkReply *reply = manager.get(request);

@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "PackageRoute.h"
 #include "ProgressWindow.h"
+#include "UserAgent.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -87,6 +88,7 @@ void cAutoUpdate::start()
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     if (m_settings.tls)
         request.setSslConfiguration(*m_settings.tls);
     m_timedOut = false;

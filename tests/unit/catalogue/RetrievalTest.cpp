@@ -2,6 +2,7 @@
 #include "NetworkCatalogueSource.h"
 #include "ProcessRunner.h"
 #include "TestSupport.h"
+#include "UserAgent.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -205,6 +207,10 @@ TEST_F(Retrieval, OnePlainGetWhoseBodyIsTheCatalogue)
     EXPECT_FALSE(request.contains("Content-Length")) << "no body";
     EXPECT_FALSE(request.toLower().contains("cookie"));
     EXPECT_FALSE(request.toLower().contains("authorization"));
+    // The program names itself, with its version from the version data, not Qt's generic agent.
+    EXPECT_TRUE(request.contains("\r\nUser-Agent: Kestrin/12.0.0 (" + QSysInfo::productType().toLatin1() + ' '))
+        << request.toStdString();
+    EXPECT_TRUE(request.contains("\r\nUser-Agent: " + userAgent() + "\r\n")) << request.toStdString();
 }
 
 TEST_F(Retrieval, AnAnswerWithAnErrorStatusIsTakenAsItIs)

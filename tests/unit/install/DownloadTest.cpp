@@ -2,6 +2,7 @@
 #include "RecordingWindows.h"
 #include "Removal.h"
 #include "TestSupport.h"
+#include "UserAgent.h"
 #include "cAutoUpdate.h"
 
 #include <QDir>
@@ -118,6 +119,10 @@ TEST_F(DownloadTest, WholeBodyIsWrittenAndHandedToTheInstallation)
     EXPECT_EQ(download.title(), QStringLiteral("Installing..."));
     EXPECT_EQ(download.window().texts().progress, QStringLiteral("3 MB / 3 MB"));
     EXPECT_FALSE(download.connection->isTransferring());
+    // The same name as the catalogue request gives, from the one place that makes it.
+    ASSERT_EQ(server.userAgents.size(), 1);
+    EXPECT_EQ(server.userAgents.first(), userAgent());
+    EXPECT_TRUE(server.userAgents.first().startsWith("Kestrin/12.0.0 (")) << server.userAgents.first().constData();
 }
 
 TEST_F(DownloadTest, TheUpdatersOwnPackageIsInstalledAsSuch)
