@@ -378,3 +378,26 @@ TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
         EXPECT_TRUE(server.requests.isEmpty());
     }
 }
+
+TEST_F(DownloadTest, TheSystemProxyCarriesTheRequest)
+{
+    // The loopback server stands in for the proxy: it is asked for the whole address.
+    const QString address = QStringLiteral("http://packages.example.invalid/Lumora.pkg");
+    server.route(address, { .bodySize = 50'000 });
+    const QByteArray saved = qgetenv("http_proxy");
+    const QByteArray savedNoProxy = qgetenv("no_proxy");
+    qputenv("http_proxy", server.url(QString()).toLatin1());
+    qunsetenv("no_proxy");
+    Download download;
+    const bool ended = download.run(address, destination());
+    if (saved.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", saved);
+    if (!savedNoProxy.isNull())
+        qputenv("no_proxy", savedNoProxy);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(server.requests, QStringList { address });
+    EXPECT_EQ(download.installs.size(), 1u);
+    EXPECT_EQ(readAll(destination()), bodyBytes(0, 50'000));
+}
