@@ -1,29 +1,55 @@
-// Package download benchmark: the real download connection against curl, on one loopback server,
-// in the same run. For a 16 MiB and a 1 GiB package it prints each client's throughput, the
-// connection's throughput as a ratio of curl's, and the connection's peak memory (VmHWM), each
-// download in a fresh child process so one size's peak cannot hide another's.
+// Package download benchmark: the real download connection against curl, on one real web server
+// (nginx, started by bench/download/run), over HTTPS with a certificate authority made for the run
+// and over plain HTTP, in the same run.
 //
-//   bench_download [--keep-going]        the whole comparison
-//   bench_download --child URL FILE      one download through the connection (used by the above)
+//   bench_download --https BASE --http BASE --cacert FILE --served DIR [--runs N]
+//       the whole comparison; writes its packages and catalogue into DIR, which the server serves
+//   bench_download --child download URL FILE CAFILE
+//   bench_download --child cancel URL FILE CAFILE
+//   bench_download --child catalogue URL CAFILE
+//       one measurement in a process of its own (used by the above)
 //
-// The packages are sparse files made for the run and removed after it; nothing is stored in the
-// repository. Exit status 0 when the connection reaches 0.9 of curl's throughput on 1 GiB and its
-// peak memory grows by less than 16 MiB from 16 MiB to 1 GiB.
+// Every download runs in a fresh process, the connection's as well as curl's, so that the CPU time
+// (user + system) and the peak resident memory come from the kernel's accounting of that process
+// alone (wait4). Wall time is each client's own measure of the transfer, from the request to the
+// last byte in the file: curl's time_total, the connection's clock around Update. The CA is trusted
+// through the connection's own TLS configuration and curl's --cacert; the program's defaults keep
+// the system's roots.
+//
+// Exit status 0 when the HTTPS goals hold: 1 GiB at >= 0.9 of curl's throughput and <= 1.5 times
+// its CPU time, 16 MiB at >= 0.8, peak memory growing by < 16 MiB from 16 MiB to 1 GiB, a progress
+// report at least every 100 ms and a press on Cancel honoured within 100 ms.
 
+#include "Evaluation.h"
+#include "Installations.h"
+#include "NetworkCatalogueSource.h"
+#include "ProcessRunner.h"
 #include "ProgressWindow.h"
 #include "cAutoUpdate.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTextStream>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryFile>
+#include <QTimer>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 using namespace kestrin;
 
@@ -31,97 +57,345 @@ namespace {
 
 constexpr qint64 MiB = 1024 * 1024;
 
-// The connection needs a progress window; the benchmark shows none.
-class NoWindow : public ProgressWindow {
+// --- The child: one measurement through the program's own code ---------------------------------
+
+// The connection needs a progress window; this one notes when each report came.
+class TimingWindow : public ProgressWindow {
 public:
     void Associate(cAutoUpdate *) override { }
     void Downloading(const QString &, const QString &) override { }
-    void ReceivingProgressed(qint64, qint64) override { }
+    void ReceivingProgressed(qint64 received, qint64) override
+    {
+        const qint64 now = clock.nsecsElapsed();
+        // Gaps while the body streams; the wait for the first byte (connection, TLS handshake) is
+        // the server's and is counted apart.
+        if (reports > 0)
+            longestGapNs = std::max(longestGapNs, now - lastReportNs);
+        else
+            firstReportNs = now;
+        lastReportNs = now;
+        ++reports;
+        bytes = received;
+    }
     void TransferFailed(const QString &message) override { failure = message; }
     void Installing() override { }
     void UpdateComplete(const QString &) override { }
     void Close() override { }
     void BringToFront() override { }
+
+    QElapsedTimer clock;
+    qint64 firstReportNs = 0;
+    qint64 lastReportNs = 0;
+    qint64 longestGapNs = 0;
+    qint64 reports = 0;
+    qint64 bytes = 0;
     QString failure;
 };
 
-class NoWindows : public ProgressWindows {
+class TimingWindows : public ProgressWindows {
 public:
     ProgressWindow &open() override { return window; }
     ProgressWindow *current() override { return &window; }
-    NoWindow window;
+    TimingWindow window;
 };
 
-qint64 peakMemoryKiB()
+QSslConfiguration trusting(const QString &caFile)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    return -1;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(QSslCertificate::fromPath(caFile));
+    return tls;
 }
 
-int runChild(int argc, char **argv)
+// Prints: seconds bytes reports longest-report-gap-ms
+int childDownload(const QString &url, const QString &file, const QString &caFile)
 {
-    QCoreApplication app(argc, argv);
-    const QString url = QString::fromLocal8Bit(argv[2]);
-    const QString file = QString::fromLocal8Bit(argv[3]);
-    NoWindows windows;
+    TimingWindows windows;
     bool received = false;
-    cAutoUpdate connection(windows, [&](bool) { received = true; });
+    cAutoUpdate::Settings settings;
+    settings.tls = trusting(caFile);
+    cAutoUpdate connection(windows, [&](bool) { received = true; }, settings);
     connection.UpdateName = QStringLiteral("Bench");
     connection.UpdateURL = url;
-    QObject::connect(&connection, &cAutoUpdate::ended, &app, &QCoreApplication::quit);
-    QElapsedTimer clock;
-    clock.start();
+    QEventLoop loop;
+    QObject::connect(&connection, &cAutoUpdate::ended, &loop, &QEventLoop::quit);
+    windows.window.clock.start();
     connection.Update(file);
     if (connection.isTransferring())
-        app.exec();
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+        loop.exec();
+    const double seconds = double(windows.window.clock.nsecsElapsed()) / 1e9;
     if (!received) {
         std::fprintf(stderr, "download failed: %s\n", qPrintable(windows.window.failure));
         return 1;
     }
-    std::printf("%.6f %lld %lld\n", seconds, QFileInfo(file).size(), peakMemoryKiB());
+    std::printf("%.6f %lld %lld %.3f\n", seconds, QFileInfo(file).size(), windows.window.reports,
+        double(windows.window.longestGapNs) / 1e6);
     return 0;
 }
 
-struct Run {
-    double seconds = 0;
-    qint64 bytes = 0;
-    qint64 peakKiB = -1;
-    double throughput() const { return seconds > 0 ? double(bytes) / MiB / seconds : 0; }
-};
-
-std::optional<Run> viaConnection(const QString &self, const QString &url, const QString &file)
+// While the package streams in, a press on Cancel arrives as events do, at the back of the queue;
+// it is honoured when the handler has stopped the transfer. Before the press, small probes measure
+// how long any event waits. Prints: press-to-stopped-ms longest-probe-wait-ms bytes-when-stopped
+// bytes-written-after-that
+int childCancel(const QString &url, const QString &file, const QString &caFile)
 {
-    QProcess child;
-    child.start(self, { QStringLiteral("--child"), url, file });
-    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-        std::fprintf(stderr, "%s", child.readAllStandardError().constData());
-        return std::nullopt;
+    TimingWindows windows;
+    cAutoUpdate::Settings settings;
+    settings.tls = trusting(caFile);
+    cAutoUpdate connection(windows, [](bool) { }, settings);
+    connection.UpdateName = QStringLiteral("Bench");
+    connection.UpdateURL = url;
+    QEventLoop loop;
+    QObject::connect(&connection, &cAutoUpdate::ended, &loop, &QEventLoop::quit);
+
+    QElapsedTimer clock;
+    qint64 longestProbeNs = 0;
+    double pressMs = -1;
+    qint64 atPress = -1;
+    QTimer probe;
+    probe.setInterval(10);
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, &loop, [&] {
+        const qint64 posted = clock.nsecsElapsed();
+        QMetaObject::invokeMethod(
+            &loop, [&, posted] { longestProbeNs = std::max(longestProbeNs, clock.nsecsElapsed() - posted); },
+            Qt::QueuedConnection);
+    });
+    // The press: once a quarter of the package is in, while it still streams at full speed.
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (windows.window.bytes < 256 * MiB)
+            return;
+        watch.stop();
+        probe.stop();
+        const qint64 posted = clock.nsecsElapsed();
+        QMetaObject::invokeMethod(
+            &loop,
+            [&, posted] {
+                connection.Disconnect();
+                pressMs = double(clock.nsecsElapsed() - posted) / 1e6;
+                atPress = QFileInfo(file).size();
+                QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            },
+            Qt::QueuedConnection);
+    });
+    clock.start();
+    windows.window.clock.start();
+    connection.Update(file);
+    probe.start();
+    watch.start();
+    if (connection.isTransferring())
+        loop.exec();
+    if (pressMs < 0) {
+        std::fprintf(stderr, "the transfer ended before the press: %s\n", qPrintable(windows.window.failure));
+        return 1;
     }
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
-    QFile::remove(file);
-    if (fields.size() != 3)
-        return std::nullopt;
-    return Run { fields[0].toDouble(), fields[1].toLongLong(), fields[2].toLongLong() };
+    std::printf("%.3f %.3f %lld %lld\n", pressMs, double(longestProbeNs) / 1e6, atPress,
+        QFileInfo(file).size() - atPress);
+    return 0;
 }
 
-std::optional<Run> viaCurl(const QString &url, const QString &file)
+// From the request to the evaluated list, as a run does it. Prints: seconds rows
+int childCatalogue(const QString &url, const QString &caFile)
 {
-    // curl's own measure of the transfer, like the child's: neither counts starting the process.
-    QProcess curl;
-    curl.start(QStringLiteral("curl"),
-        { QStringLiteral("-s"), QStringLiteral("-f"), QStringLiteral("-w"), QStringLiteral("%{time_total}"),
-            QStringLiteral("-o"), file, url });
-    if (!curl.waitForFinished(-1) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0)
-        return std::nullopt;
-    Run run { curl.readAllStandardOutput().trimmed().toDouble(), QFileInfo(file).size(), -1 };
+    QElapsedTimer clock;
+    clock.start();
+    NetworkCatalogueSource source(QUrl(url), [] { return true; }, trusting(caFile));
+    const RetrievalResult retrieved = source.retrieve(false, QString());
+    if (retrieved.outcome != RetrievalOutcome::Obtained) {
+        std::fprintf(stderr, "catalogue request failed: %s\n", qPrintable(retrieved.errorMessage));
+        return 1;
+    }
+    const ProcessRunner runner;
+    const FileInstallationLookup installations(runner);
+    EvaluationContext context;
+    context.language = QStringLiteral("en-GB");
+    context.osVersionNumber = 10.911;
+    context.installations = &installations;
+    Evaluation evaluation = evaluateCatalogue(retrieved.text, context);
+    sortRows(evaluation.rows);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    std::printf("%.6f %lld\n", seconds, qint64(evaluation.rows.size()));
+    return 0;
+}
+
+// --- The driver -----------------------------------------------------------------------------------
+
+struct Process {
+    bool ok = false;
+    QByteArray out;
+    double cpuSeconds = 0; // user + system
+    qint64 peakKiB = 0;
+    double wallSeconds = 0; // from the start of the process to its end
+};
+
+// Runs a program with its standard output in a file, waits for it with wait4 and returns what the
+// kernel accounted to it.
+Process spawn(const QStringList &arguments)
+{
+    Process result;
+    QTemporaryFile out;
+    if (!out.open())
+        return result;
+    std::vector<QByteArray> encoded;
+    for (const QString &argument : arguments)
+        encoded.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &argument : encoded)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out.handle(), STDOUT_FILENO);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    rusage usage {};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
+    result.wallSeconds = double(clock.nsecsElapsed()) / 1e9;
+    result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    result.peakKiB = usage.ru_maxrss;
+    result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    out.seek(0);
+    result.out = out.readAll().trimmed();
+    return result;
+}
+
+struct Sample {
+    double wall = 0; // the transfer, by the client's own clock
+    double cpu = 0;
+    double peakMiB = 0;
+};
+
+struct Spread {
+    double median = 0, min = 0, max = 0;
+};
+
+Spread spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return { median, values.front(), values.back() };
+}
+
+std::optional<Sample> viaCurl(const QString &url, const QString &file, const QString &caFile)
+{
+    const Process curl = spawn({ QStringLiteral("curl"), QStringLiteral("-s"), QStringLiteral("-f"),
+        QStringLiteral("--cacert"), caFile, QStringLiteral("-w"), QStringLiteral("%{time_total}"),
+        QStringLiteral("-o"), file, url });
     QFile::remove(file);
-    return run;
+    if (!curl.ok)
+        return std::nullopt;
+    return Sample { curl.out.toDouble(), curl.cpuSeconds, double(curl.peakKiB) / 1024 };
+}
+
+struct ConnectionSample {
+    Sample sample;
+    qint64 bytes = 0;
+    double longestGapMs = 0;
+};
+
+std::optional<ConnectionSample> viaConnection(
+    const QString &self, const QString &url, const QString &file, const QString &caFile)
+{
+    const Process child
+        = spawn({ self, QStringLiteral("--child"), QStringLiteral("download"), url, file, caFile });
+    QFile::remove(file);
+    const QList<QByteArray> fields = child.out.split(' ');
+    if (!child.ok || fields.size() != 4)
+        return std::nullopt;
+    return ConnectionSample { { fields[0].toDouble(), child.cpuSeconds, double(child.peakKiB) / 1024 },
+        fields[1].toLongLong(), fields[3].toDouble() };
+}
+
+Spread scaled(const Spread &s, double factor)
+{
+    return { s.median * factor, s.min * factor, s.max * factor };
+}
+
+QString figure(const Spread &s, int decimals = 2)
+{
+    return QStringLiteral("%1 [%2 - %3]")
+        .arg(s.median, 0, 'f', decimals)
+        .arg(s.min, 0, 'f', decimals)
+        .arg(s.max, 0, 'f', decimals);
+}
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed()) : QStringLiteral("?");
+}
+
+void say(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+struct Comparison {
+    Spread throughputRatio; // curl's wall time / the connection's, per round
+    Spread cpuRatio;        // the connection's CPU / curl's, per round
+    Spread peakMiB;         // the connection's
+    double longestGapMs = 0;
+};
+
+std::optional<Comparison> compare(const QString &self, const QString &label, const QString &url, qint64 size,
+    int runs, const QString &target, const QString &caFile)
+{
+    std::vector<double> curlWall, curlCpu, curlPeak, ownWall, ownCpu, ownPeak, throughput, cpu;
+    Comparison result;
+    for (int round = 0; round < runs; ++round) {
+        // Alternating, and each round starting with the other client, so neither always meets the
+        // server's and the page cache's state the other left behind.
+        std::optional<Sample> curl;
+        std::optional<ConnectionSample> own;
+        if (round % 2 == 0) {
+            curl = viaCurl(url, target, caFile);
+            own = viaConnection(self, url, target, caFile);
+        } else {
+            own = viaConnection(self, url, target, caFile);
+            curl = viaCurl(url, target, caFile);
+        }
+        if (!curl || !own || own->bytes != size) {
+            say(QStringLiteral("%1: a download failed").arg(label));
+            return std::nullopt;
+        }
+        curlWall.push_back(curl->wall);
+        curlCpu.push_back(curl->cpu);
+        curlPeak.push_back(curl->peakMiB);
+        ownWall.push_back(own->sample.wall);
+        ownCpu.push_back(own->sample.cpu);
+        ownPeak.push_back(own->sample.peakMiB);
+        throughput.push_back(curl->wall / own->sample.wall);
+        cpu.push_back(own->sample.cpu / curl->cpu);
+        result.longestGapMs = std::max(result.longestGapMs, own->longestGapMs);
+    }
+    result.throughputRatio = spread(throughput);
+    result.cpuRatio = spread(cpu);
+    result.peakMiB = spread(ownPeak);
+    const double mib = double(size) / MiB;
+    const Spread cw = spread(curlWall), ow = spread(ownWall);
+    say(QStringLiteral("%1, %2 runs each, median [min - max]").arg(label).arg(runs));
+    say(QStringLiteral("  wall s        curl %1   connection %2").arg(figure(cw, 3), figure(ow, 3)));
+    say(QStringLiteral("  MiB/s         curl %1   connection %2")
+            .arg(mib / cw.median, 0, 'f', 0)
+            .arg(mib / ow.median, 0, 'f', 0));
+    say(QStringLiteral("  CPU s         curl %1   connection %2")
+            .arg(figure(spread(curlCpu), 3), figure(spread(ownCpu), 3)));
+    say(QStringLiteral("  peak RSS MiB  curl %1   connection %2")
+            .arg(figure(spread(curlPeak), 1), figure(result.peakMiB, 1)));
+    say(QStringLiteral("  throughput ratio (connection / curl) %1; CPU ratio %2; longest progress gap %3 ms")
+            .arg(figure(result.throughputRatio), figure(result.cpuRatio))
+            .arg(result.longestGapMs, 0, 'f', 1));
+    return result;
 }
 
 bool makeSparse(const QString &path, qint64 size)
@@ -130,76 +404,142 @@ bool makeSparse(const QString &path, qint64 size)
     return file.open(QIODevice::WriteOnly) && file.resize(size);
 }
 
+// A catalogue of 200 entries (for installations that are not there): the size of a real one.
+QByteArray makeCatalogue()
+{
+    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue>\n";
+    for (int i = 0; i < 200; ++i)
+        text += "  <product name=\"Product " + QByteArray::number(i)
+            + "\" language=\"*\">\n    <productCode>P" + QByteArray::number(i)
+            + "</productCode>\n    <path>/Applications/Product\\ " + QByteArray::number(i)
+            + ".app</path>\n    <newVersion>3.1.0</newVersion>\n    <minVersion>2.0.0</minVersion>\n"
+              "    <OSMin>10.913</OSMin>\n    <url isFree=\"yes\">https://example.invalid/p.pkg</url>\n"
+              "    <releaseNotesURL>https://example.invalid/notes</releaseNotesURL>\n  </product>\n";
+    return text + "</catalogue>\n";
+}
+
+int driver(const QStringList &arguments)
+{
+    const auto option = [&](const char *name) {
+        const qsizetype at = arguments.indexOf(QLatin1String(name));
+        return at >= 0 && at + 1 < arguments.size() ? arguments[at + 1] : QString();
+    };
+    const QString https = option("--https"), http = option("--http"), caFile = option("--cacert"),
+                  served = option("--served");
+    const int runs = std::max(5, option("--runs").toInt());
+    if (https.isEmpty() || http.isEmpty() || caFile.isEmpty() || served.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_download --https BASE --http BASE --cacert FILE --served DIR"
+                             " [--runs N]\n(bench/download/run starts the server and passes these)\n");
+        return 2;
+    }
+    if (!makeSparse(served + QStringLiteral("/small.pkg"), 16 * MiB)
+        || !makeSparse(served + QStringLiteral("/large.pkg"), 1024 * MiB))
+        return 2;
+    QFile catalogue(served + QStringLiteral("/Kestrin.xml"));
+    if (!catalogue.open(QIODevice::WriteOnly) || catalogue.write(makeCatalogue()) < 0)
+        return 2;
+    catalogue.close();
+    QTemporaryFile targetFile(QDir::tempPath() + QStringLiteral("/bench-download-XXXXXX.pkg"));
+    if (!targetFile.open())
+        return 2;
+    const QString target = targetFile.fileName();
+    const QString self = QCoreApplication::applicationFilePath();
+
+    say(QStringLiteral("load average at the start: %1").arg(loadAverage()));
+    bool pass = true;
+    const auto check = [&](bool holds, const QString &what) {
+        say(QStringLiteral("  %1: %2").arg(holds ? QStringLiteral("pass") : QStringLiteral("FAIL"), what));
+        pass = pass && holds;
+    };
+
+    std::optional<Comparison> results[2][2]; // [https, http][16 MiB, 1 GiB]
+    const QString bases[] = { https, http };
+    const char *schemes[] = { "HTTPS", "HTTP" };
+    for (int scheme = 0; scheme < 2; ++scheme) {
+        results[scheme][0] = compare(self, QStringLiteral("%1 16 MiB").arg(QLatin1String(schemes[scheme])),
+            bases[scheme] + QStringLiteral("/small.pkg"), 16 * MiB, std::max(runs, 9), target, caFile);
+        results[scheme][1] = compare(self, QStringLiteral("%1 1 GiB").arg(QLatin1String(schemes[scheme])),
+            bases[scheme] + QStringLiteral("/large.pkg"), 1024 * MiB, runs, target, caFile);
+        if (!results[scheme][0] || !results[scheme][1])
+            return 2;
+    }
+
+    // Cancel while 1 GiB streams in over HTTPS.
+    std::vector<double> press, probe;
+    qint64 afterPress = 0;
+    for (int round = 0; round < runs; ++round) {
+        const Process child = spawn({ self, QStringLiteral("--child"), QStringLiteral("cancel"),
+            https + QStringLiteral("/large.pkg"), target, caFile });
+        QFile::remove(target);
+        const QList<QByteArray> fields = child.out.split(' ');
+        if (!child.ok || fields.size() != 4) {
+            say(QStringLiteral("the cancel run failed"));
+            return 2;
+        }
+        press.push_back(fields[0].toDouble());
+        probe.push_back(fields[1].toDouble());
+        afterPress = std::max(afterPress, fields[3].toLongLong());
+    }
+    const Spread pressSpread = spread(press), probeSpread = spread(probe);
+    say(QStringLiteral("Cancel while 1 GiB streams over HTTPS, %1 runs: press to stopped %2 ms;"
+                       " longest wait of any event before it %3 ms; bytes written after the press %4")
+            .arg(runs)
+            .arg(figure(pressSpread), figure(probeSpread))
+            .arg(afterPress));
+
+    // The catalogue: from the request to the evaluated list, against curl fetching the document.
+    std::vector<double> ownCatalogue, curlCatalogue, catalogueRatio;
+    for (int round = 0; round < std::max(runs, 9); ++round) {
+        const Process child = spawn({ self, QStringLiteral("--child"), QStringLiteral("catalogue"),
+            https + QStringLiteral("/Kestrin.xml"), caFile });
+        const std::optional<Sample> curl = viaCurl(https + QStringLiteral("/Kestrin.xml"), target, caFile);
+        if (!child.ok || !curl) {
+            say(QStringLiteral("the catalogue request failed"));
+            return 2;
+        }
+        ownCatalogue.push_back(child.out.split(' ').first().toDouble());
+        curlCatalogue.push_back(curl->wall);
+        catalogueRatio.push_back(ownCatalogue.back() / curl->wall);
+    }
+    say(QStringLiteral("Catalogue (%1 bytes) over HTTPS, request to evaluated list: %2 ms; curl fetching it %3"
+                       " ms; ratio %4")
+            .arg(makeCatalogue().size())
+            .arg(figure(scaled(spread(ownCatalogue), 1000), 1), figure(scaled(spread(curlCatalogue), 1000), 1),
+                figure(spread(catalogueRatio))));
+    say(QStringLiteral("load average at the end: %1").arg(loadAverage()));
+
+    say(QStringLiteral("Goals over HTTPS:"));
+    const Comparison &small = *results[0][0], &large = *results[0][1];
+    check(large.throughputRatio.median >= 0.9,
+        QStringLiteral("1 GiB throughput >= 0.9 of curl's (%1)").arg(large.throughputRatio.median, 0, 'f', 2));
+    check(large.cpuRatio.median <= 1.5,
+        QStringLiteral("1 GiB CPU <= 1.5 x curl's (%1)").arg(large.cpuRatio.median, 0, 'f', 2));
+    check(small.throughputRatio.median >= 0.8,
+        QStringLiteral("16 MiB throughput >= 0.8 of curl's (%1)").arg(small.throughputRatio.median, 0, 'f', 2));
+    const double growth = large.peakMiB.max - small.peakMiB.min;
+    check(growth < 16, QStringLiteral("peak memory growth 16 MiB -> 1 GiB < 16 MiB (%1 MiB)").arg(growth, 0, 'f', 1));
+    const double gap = std::max(large.longestGapMs, small.longestGapMs);
+    check(gap <= 100, QStringLiteral("progress at least every 100 ms (longest gap %1 ms)").arg(gap, 0, 'f', 1));
+    check(pressSpread.max <= 100 && afterPress == 0,
+        QStringLiteral("Cancel honoured within 100 ms (slowest %1 ms)").arg(pressSpread.max, 0, 'f', 1));
+    return pass ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && QByteArray(argv[1]) == "--child")
-        return runChild(argc, argv);
-
     QCoreApplication app(argc, argv);
-    QTemporaryDir work;
-    if (!work.isValid())
-        return 2;
-    const QString served = work.filePath(QStringLiteral("served"));
-    QDir().mkpath(served);
-    const struct {
-        const char *name;
-        qint64 size;
-    } packages[] = { { "small.pkg", 16 * MiB }, { "large.pkg", 1024 * MiB } };
-    for (const auto &package : packages)
-        if (!makeSparse(served + QLatin1Char('/') + QLatin1String(package.name), package.size))
-            return 2;
-
-    QProcess server;
-    server.start(QStringLiteral("python3"), { QStringLiteral(KESTRIN_BENCH_SERVER), served });
-    if (!server.waitForReadyRead(10'000)) {
-        std::fprintf(stderr, "the loopback server did not start\n");
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() >= 3 && arguments[1] == QLatin1String("--child")) {
+        const QString &what = arguments[2];
+        if (what == QLatin1String("download") && arguments.size() == 6)
+            return childDownload(arguments[3], arguments[4], arguments[5]);
+        if (what == QLatin1String("cancel") && arguments.size() == 6)
+            return childCancel(arguments[3], arguments[4], arguments[5]);
+        if (what == QLatin1String("catalogue") && arguments.size() == 5)
+            return childCatalogue(arguments[3], arguments[4]);
         return 2;
     }
-    const QString base = QStringLiteral("http://127.0.0.1:")
-        + QString::fromLatin1(server.readLine().trimmed()) + QLatin1Char('/');
-    const QString self = QCoreApplication::applicationFilePath();
-    const QString target = work.filePath(QStringLiteral("download.pkg"));
-
-    // Each client three times, alternating, best run kept: the page cache and the scheduler settle.
-    std::optional<Run> best[2][2];
-    for (int size = 0; size < 2; ++size) {
-        const QString url = base + QLatin1String(packages[size].name);
-        for (int round = 0; round < 3; ++round) {
-            const std::optional<Run> curl = viaCurl(url, target);
-            const std::optional<Run> ours = viaConnection(self, url, target);
-            if (!curl || !ours || curl->bytes != packages[size].size || ours->bytes != packages[size].size) {
-                std::fprintf(stderr, "a download of %s failed\n", packages[size].name);
-                server.kill();
-                server.waitForFinished();
-                return 2;
-            }
-            if (!best[size][0] || curl->seconds < best[size][0]->seconds)
-                best[size][0] = curl;
-            if (!best[size][1] || ours->seconds < best[size][1]->seconds)
-                best[size][1] = ours;
-            // Peak memory: the highest of the runs, not the best.
-            best[size][1]->peakKiB = std::max(best[size][1]->peakKiB, ours->peakKiB);
-        }
-    }
-    server.kill();
-    server.waitForFinished();
-
-    QTextStream out(stdout);
-    for (int size = 0; size < 2; ++size)
-        out << packages[size].size / MiB << " MiB: curl " << qRound(best[size][0]->throughput())
-            << " MiB/s, cAutoUpdate " << qRound(best[size][1]->throughput()) << " MiB/s, ratio "
-            << QString::number(best[size][1]->throughput() / best[size][0]->throughput(), 'f', 2)
-            << ", cAutoUpdate peak " << best[size][1]->peakKiB << " KiB\n";
-    const double ratio = best[1][1]->throughput() / best[1][0]->throughput();
-    const qint64 growthKiB = best[1][1]->peakKiB - best[0][1]->peakKiB;
-    const bool fastEnough = ratio >= 0.9;
-    const bool bounded = growthKiB < 16 * 1024;
-    out << "throughput ratio on 1 GiB (cAutoUpdate / curl): " << QString::number(ratio, 'f', 2)
-        << (fastEnough ? " (>= 0.90: pass)" : " (< 0.90: FAIL)") << "\n";
-    out << "peak memory growth from 16 MiB to 1 GiB: " << growthKiB << " KiB"
-        << (bounded ? " (< 16384 KiB: pass)" : " (>= 16384 KiB: FAIL)") << "\n";
-    out.flush();
-    return fastEnough && bounded ? 0 : 1;
+    return driver(arguments);
 }
