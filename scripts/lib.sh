@@ -12,6 +12,7 @@ KESTRIN_PACKAGES=(
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth imagemagick x11-apps
   openssl curl ca-certificates python3 procps
+  at-spi2-core python3-pyatspi dbus xdotool
 )
 
 kestrin_install_packages() {
