@@ -325,6 +325,30 @@ def check_keyboard(reader, desktop, sandbox, server):
           "Return pressed OK; the list was refreshed with the same row selected")
 
 
+def check_german(sandbox, desktop, pyatspi, server):
+    print("-- in German", flush=True)
+    catalogue_for(sandbox, server)
+    process, reader = start(sandbox, desktop, pyatspi, {"LANG": "de_DE.UTF-8", "LANGUAGE": "de"})
+    try:
+        check(reader.find("push button", "Aktualisieren") is not None, "the button is 'Aktualisieren'")
+        tree = reader.find("tree", "Verfügbare App-Updates")
+        check(tree is not None, "the list is named by its German heading")
+        first = reader.children(tree, "table cell")[0] if tree else None
+        check(first is not None and first.name ==
+              "Lumora Photo, Installierte Version 4.1.0, Verfügbare Version 4.2.0, Update verfügbar"
+              and first.description == "Update verfügbar: Aktualisieren startet es; Versionshinweise verfügbar",
+              f"the first row reads in German: {first.name if first else None!r}")
+        desktop.focus(TITLE)
+        wait_for(lambda: "focused" in reader.states(tree), 10, "the list to have the keyboard")
+        desktop.key("shift+F10")
+        items = wait_for(reader.menu_items, 5, "the row's menu")
+        check([name for name, _ in items] == ["Aktualisieren", "Versionshinweise"], f"the row's menu in German {items}")
+        desktop.key("Escape")
+    finally:
+        reader.close()
+        end(process)
+
+
 def check_message(sandbox, desktop, pyatspi, server, key):
     print(f"-- a message dismissed with {key}", flush=True)
     scanning = sandbox.bundle("Lumora Scanning", "2.3.1")
@@ -343,6 +367,7 @@ def check_message(sandbox, desktop, pyatspi, server, key):
         check(wait_for(lambda: (reader.find("alert") or reader.find("dialog")) is None, 10, key),
               f"{key} dismisses the message")
     finally:
+        reader.close()
         end(process)
 
 
@@ -395,6 +420,7 @@ def check_appearance(sandbox, desktop, pyatspi, folder, label, extra, scale):
         desktop.screenshot(os.path.join(folder, f"main-{label}-button-focus.png"))
         crop(os.path.join(folder, f"main-{label}-button-focus.png"), (x, y, width, height))
     finally:
+        reader.close()
         end(process)
 
 
@@ -434,7 +460,8 @@ def main(argv):
             check_rows(reader)
             check_keyboard(reader, desktop, sandbox, server)
         finally:
-            output = end(process)
+            reader.close()
+            end(process)
         check_appearance(sandbox, desktop, pyatspi, folder, "light-100", {}, 1)
         check_appearance(sandbox, desktop, pyatspi, folder, "light-200", {"QT_SCALE_FACTOR": "2"}, 2)
         config = os.path.join(root, "dark-home", ".config")
@@ -444,6 +471,7 @@ def main(argv):
         dark = {"HOME": os.path.dirname(config), "XDG_CONFIG_HOME": config, "XDG_CURRENT_DESKTOP": "KDE",
                 "KDE_SESSION_VERSION": "5", "KDE_FULL_SESSION": "true"}
         check_appearance(sandbox, desktop, pyatspi, folder, "dark-100", dark, 1)
+        check_german(sandbox, desktop, pyatspi, server)
         check_message(sandbox, desktop, pyatspi, server, "Return")
         check_message(sandbox, desktop, pyatspi, server, "Escape")
     except Failed as error:
