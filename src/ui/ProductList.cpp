@@ -1,6 +1,7 @@
 #include "ProductList.h"
 
 #include "ErrorReport.h"
+#include "FocusRing.h"
 #include "Globals.h"
 #include "Pictures.h"
 
@@ -93,6 +94,7 @@ ProductList::ProductList(PictureStore &pictures, QWidget *parent) : QTreeWidget(
     setItemDelegate(new ProductListDelegate(*this));
     applyColumnWidths();
     keepSelectionReadable(*this);
+    new FocusRing(this);
 }
 
 void ProductList::setHeadings(const QString &tabSeparated)
@@ -250,32 +252,6 @@ void ProductList::paintEvent(QPaintEvent *event)
     int top = rows > 0 ? visualItemRect(topLevelItem(rows - 1)).bottom() + 1 : 0;
     for (int row = rows; top < viewport()->height(); ++row, top += height)
         GlobalMod::PaintListboxCellColour(&painter, QRect(0, top, viewport()->width(), height), row, false);
-}
-
-bool ProductList::event(QEvent *event)
-{
-    const bool handled = QTreeWidget::event(event);
-    // The focus ring around the list (the platform style draws none for a list): a keyboard user
-    // always sees whether the list or the button has the keyboard.
-    if (event->type() == QEvent::Paint && hasFocus()) {
-        QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-    }
-    return handled;
-}
-
-void ProductList::focusInEvent(QFocusEvent *event)
-{
-    QTreeWidget::focusInEvent(event);
-    update();
-}
-
-void ProductList::focusOutEvent(QFocusEvent *event)
-{
-    QTreeWidget::focusOutEvent(event);
-    update();
 }
 
 bool ProductList::viewportEvent(QEvent *event)

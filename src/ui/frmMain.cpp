@@ -7,6 +7,7 @@
 #include "AnchorLayout.h"
 #include "Appearance.h"
 #include "ErrorReport.h"
+#include "FocusRing.h"
 #include "Launcher.h"
 #include "MessageDialog.h"
 #include "PictureCanvas.h"
@@ -91,6 +92,7 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
     btnUpdate->setDefault(true);
     btnUpdate->setAutoDefault(false);
     btnUpdate->setEnabled(false);
+    new kestrin::FocusRing(btnUpdate);
     connect(btnUpdate, &QPushButton::clicked, this, &frmMain::btnUpdate_Pressed);
 
     cnvLogo = named(new kestrin::PictureCanvas(*m_pictures, this), "cnvLogo");
