@@ -32,9 +32,9 @@ class QLocale;
     X(strDownloadComplete, "Download complete")                                                          \
     X(strInstalling, "Installing")                                                                        \
     X(strReleaseNotes, "Release Notes")                                                                   \
-    X(strIconUpdate, "update available: Update starts it")                                               \
+    X(strIconUpdate, "update available: Update starts it")                                                \
     X(strIconUpToDate, "up to date")                                                                      \
-    X(strIconReleaseNotes, "release notes available")                                                    \
+    X(strIconReleaseNotes, "release notes available")                                                     \
     X(strOrvalaLogo, "Orvala logo")                                                                       \
     X(strFeldrisLogo, "Feldris logo")
 

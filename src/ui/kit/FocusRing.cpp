@@ -6,7 +6,8 @@
 
 namespace kestrin {
 
-FocusRing::FocusRing(QWidget *widget) : QObject(widget)
+FocusRing::FocusRing(QWidget *widget)
+    : QObject(widget)
 {
     widget->installEventFilter(this);
 }
