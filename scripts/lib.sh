@@ -13,6 +13,7 @@ KESTRIN_PACKAGES=(
   xvfb xauth imagemagick x11-apps
   openssl curl ca-certificates python3 procps util-linux mount
   libcurl4-openssl-dev
+  at-spi2-core python3-pyatspi dbus xdotool
 )
 
 kestrin_install_packages() {

@@ -104,6 +104,36 @@
         <translation>Wird installiert</translation>
     </message>
     <message>
+        <source>App.strReleaseNotes</source>
+        <extracomment>English: Release Notes</extracomment>
+        <translation>Versionshinweise</translation>
+    </message>
+    <message>
+        <source>App.strIconUpdate</source>
+        <extracomment>English: update available: Update starts it</extracomment>
+        <translation>Update verfügbar: Aktualisieren startet es</translation>
+    </message>
+    <message>
+        <source>App.strIconUpToDate</source>
+        <extracomment>English: up to date</extracomment>
+        <translation>aktuell</translation>
+    </message>
+    <message>
+        <source>App.strIconReleaseNotes</source>
+        <extracomment>English: release notes available</extracomment>
+        <translation>Versionshinweise verfügbar</translation>
+    </message>
+    <message>
+        <source>App.strOrvalaLogo</source>
+        <extracomment>English: Orvala logo</extracomment>
+        <translation>Orvala-Logo</translation>
+    </message>
+    <message>
+        <source>App.strFeldrisLogo</source>
+        <extracomment>English: Feldris logo</extracomment>
+        <translation>Feldris-Logo</translation>
+    </message>
+    <message>
         <source>GlobalMod.strError</source>
         <extracomment>English: Error</extracomment>
         <translation>Fehler</translation>

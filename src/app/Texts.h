@@ -29,7 +29,13 @@
     X(strInstallerNotSigned, "The installer is not correctly signed")                                    \
     X(strDownloading, "Downloading")                                                                      \
     X(strDownloadComplete, "Download complete")                                                          \
-    X(strInstalling, "Installing")
+    X(strInstalling, "Installing")                                                                        \
+    X(strReleaseNotes, "Release Notes")                                                                   \
+    X(strIconUpdate, "update available: Update starts it")                                                \
+    X(strIconUpToDate, "up to date")                                                                      \
+    X(strIconReleaseNotes, "release notes available")                                                     \
+    X(strOrvalaLogo, "Orvala logo")                                                                       \
+    X(strFeldrisLogo, "Feldris logo")
 
 #define KESTRIN_GLOBALMOD_TEXTS(X)                                                                        \
     X(strError, "Error")                                                                                  \

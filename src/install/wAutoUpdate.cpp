@@ -20,10 +20,10 @@ kestrin::ProgressWords progressWords()
         GlobalMod::strError(), GlobalMod::strCancel() };
 }
 
+// Tests find controls by these names; a screen reader never hears them (it hears the visible texts).
 template <typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
-    widget->setAccessibleName(QLatin1String(name));
     return widget;
 }
 } // namespace
@@ -35,7 +35,6 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
     , m_refreshList(std::move(refreshList))
 {
     setObjectName(QStringLiteral("wAutoUpdate"));
-    setAccessibleName(QStringLiteral("wAutoUpdate"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setSizeGripEnabled(false);
@@ -127,6 +126,9 @@ void wAutoUpdate::render()
 {
     const kestrin::ProgressTexts texts = m_progress.texts(progressWords());
     stTitle->setText(texts.title);
+    // The visible title stays "Untitled"; a screen reader announces the window by what it is doing.
+    if (accessibleName() != texts.title)
+        setAccessibleName(texts.title);
     stProgress->setText(texts.progress);
     if (pbDownload->maximum() != texts.barMaximum)
         pbDownload->setRange(0, texts.barMaximum);

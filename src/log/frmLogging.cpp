@@ -1,5 +1,6 @@
 #include "frmLogging.h"
 
+#include "AccessibleRole.h"
 #include "AnchorLayout.h"
 #include "ErrorReport.h"
 #include "Globals.h"
@@ -21,6 +22,7 @@ frmLogging::frmLogging(Clock now, QWidget *parent)
       m_now(std::move(now))
 {
     setObjectName(QStringLiteral("frmLogging"));
+    kestrin::setAccessibleRole(this, QAccessible::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Log"));
     resize(designSize);
@@ -28,7 +30,6 @@ frmLogging::frmLogging(Clock now, QWidget *parent)
 
     lstLogs = new QListWidget(this);
     lstLogs->setObjectName(QStringLiteral("lstLogs"));
-    lstLogs->setAccessibleName(QStringLiteral("lstLogs"));
     lstLogs->setSelectionMode(QAbstractItemView::SingleSelection);
     lstLogs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstLogs->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -38,7 +39,6 @@ frmLogging::frmLogging(Clock now, QWidget *parent)
     const auto makeButton = [this](const char *name, const QString &caption) {
         auto *button = new QPushButton(caption, this);
         button->setObjectName(QLatin1String(name));
-        button->setAccessibleName(QLatin1String(name));
         button->setAutoDefault(false);
         button->setDefault(false);
         return button;

@@ -30,6 +30,9 @@ void DialogMessagePresenter::present(QWidget *mainWindow, const QString &message
     box.setText(message);
     if (!explanation.isEmpty())
         box.setInformativeText(explanation);
+    // The dialog has no title: a screen reader announces it by its message and explanation.
+    box.setAccessibleName(message);
+    box.setAccessibleDescription(explanation);
     box.setWindowModality(parent && parent->isVisible() ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
 }

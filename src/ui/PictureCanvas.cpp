@@ -1,5 +1,6 @@
 #include "PictureCanvas.h"
 
+#include "AccessibleRole.h"
 #include "ErrorReport.h"
 #include "Pictures.h"
 
@@ -10,6 +11,7 @@ namespace kestrin {
 PictureCanvas::PictureCanvas(PictureStore &pictures, QWidget *parent) : QWidget(parent), m_pictures(pictures)
 {
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleRole(this, QAccessible::Graphic);
 }
 
 void PictureCanvas::setBackdrop(const QString &name)

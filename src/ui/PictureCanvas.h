@@ -8,7 +8,8 @@ namespace kestrin {
 class PictureStore;
 
 // A picture area that shows one of the program's pictures as its backdrop, drawn at the area's
-// size for the screen's pixel ratio. It takes no focus.
+// size for the screen's pixel ratio. It takes no focus. A screen reader meets it as a picture,
+// named by its accessible name.
 class PictureCanvas : public QWidget {
     Q_OBJECT
 public:

@@ -1,12 +1,18 @@
 #include "ProductList.h"
 
 #include "ErrorReport.h"
+#include "FocusRing.h"
 #include "Globals.h"
 #include "Pictures.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
+#include <cmath>
 
 namespace GlobalMod {
 
@@ -22,6 +28,42 @@ void PaintListboxCellColour(QPainter *painter, const QRect &cell, int row, bool 
 } // namespace GlobalMod
 
 namespace kestrin {
+
+namespace {
+
+double relativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+double contrastRatio(const QColor &first, const QColor &second)
+{
+    const double a = relativeLuminance(first);
+    const double b = relativeLuminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The selected row shows the platform's selection colour; where that is too light for the selected
+// text to be read (as with the common light blues on Linux), the list uses a darker shade of it.
+void keepSelectionReadable(QWidget &list)
+{
+    // 4.5:1 is the least for text; the smoothed edges of small glyphs take some of it away on screen.
+    constexpr double kReadable = 5.5;
+    QPalette palette = list.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        const QColor text = palette.color(group, QPalette::HighlightedText);
+        QColor highlight = palette.color(group, QPalette::Highlight);
+        for (int step = 0; step < 20 && contrastRatio(text, highlight) < kReadable; ++step)
+            highlight = relativeLuminance(text) > 0.5 ? highlight.darker(110) : highlight.lighter(110);
+        palette.setColor(group, QPalette::Highlight, highlight);
+    }
+    list.setPalette(palette);
+}
+
+} // namespace
 
 ProductList::ProductList(PictureStore &pictures, QWidget *parent) : QTreeWidget(parent), m_pictures(pictures)
 {
@@ -51,6 +93,8 @@ ProductList::ProductList(PictureStore &pictures, QWidget *parent) : QTreeWidget(
 
     setItemDelegate(new ProductListDelegate(*this));
     applyColumnWidths();
+    keepSelectionReadable(*this);
+    new FocusRing(this);
 }
 
 void ProductList::setHeadings(const QString &tabSeparated)
@@ -87,6 +131,16 @@ void ProductList::addRow(const QStringList &texts, const ProductRef &tag)
     auto *item = new QTreeWidgetItem(texts.mid(0, columns));
     item->setData(0, tagRole, QVariant::fromValue(tag));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    // A screen reader reads the row where the selection lands (its first cell) in full, and the
+    // status icons in words there and on the status cell.
+    QStringList headings;
+    for (int column = 0; column < columns; ++column)
+        headings << headerItem()->text(column);
+    item->setData(0, Qt::AccessibleTextRole, rowReading(texts, headings));
+    const QString icons =
+        statusIconsMeaning(statusCellKind(texts.value(statusColumn)), tag && !tag->releaseNotesURL.isEmpty());
+    item->setData(0, Qt::AccessibleDescriptionRole, icons);
+    item->setData(statusColumn, Qt::AccessibleDescriptionRole, icons);
     addTopLevelItem(item);
 }
 
@@ -142,6 +196,41 @@ void ProductList::mousePressEvent(QMouseEvent *event)
         }
     }
     QTreeWidget::mousePressEvent(event);
+}
+
+void ProductList::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A right click on a row selects it first (the press did); the menu key and Shift+F10 mean the
+    // selected row, and the menu opens at that row rather than where the mouse pointer happens to be.
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        // A click reaches the list through its viewport, in the viewport's coordinates.
+        const QModelIndex index = indexAt(event->pos());
+        if (index.isValid())
+            emit contextMenuWanted(index.row(), event->globalPos());
+        return;
+    }
+    openContextMenuFromKeyboard();
+}
+
+void ProductList::keyPressEvent(QKeyEvent *event)
+{
+    // The menu key reaches the list as a context-menu event only on some platforms; Shift+F10 is the
+    // other key that opens a menu on Windows and Linux desktops.
+    if (event->key() == Qt::Key_Menu || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        openContextMenuFromKeyboard();
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void ProductList::openContextMenuFromKeyboard()
+{
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    const QRect cell = cellRect(row, 0);
+    emit contextMenuWanted(row, viewport()->mapToGlobal(QPoint(cell.left() + cell.height(), cell.bottom())));
 }
 
 void ProductList::mouseDoubleClickEvent(QMouseEvent *event)

@@ -68,15 +68,21 @@ signals:
     // A left-button double click on a row. The press that began it has already been reported; the
     // second click of the pair is reported only as this.
     void doublePressed();
+    // The row's menu is wanted at `globalPos`: a right click on the row, the menu key or Shift+F10
+    // on the selected row.
+    void contextMenuWanted(int row, const QPoint &globalPos);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
     void applyColumnWidths();
+    void openContextMenuFromKeyboard();
 
     PictureStore &m_pictures;
     bool m_inDoubleClick = false;

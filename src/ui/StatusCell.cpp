@@ -16,6 +16,32 @@ StatusCellKind statusCellKind(const QString &cellText)
     return StatusCellKind::Other;
 }
 
+QString statusIconsMeaning(StatusCellKind kind, bool hasReleaseNotes)
+{
+    QStringList words;
+    switch (kind) {
+    case StatusCellKind::UpToDate:
+        words << AppTexts::strIconUpToDate();
+        break;
+    case StatusCellKind::Update:
+        words << AppTexts::strIconUpdate();
+        break;
+    case StatusCellKind::Other:
+        break;
+    }
+    if (hasReleaseNotes)
+        words << AppTexts::strIconReleaseNotes();
+    return words.join(QLatin1String("; "));
+}
+
+QString rowReading(const QStringList &cells, const QStringList &headings)
+{
+    const auto versionPart = [&](int column) {
+        return (headings.value(column) + QLatin1Char(' ') + cells.value(column)).trimmed();
+    };
+    return QStringList{cells.value(0), versionPart(1), versionPart(2), cells.value(3)}.join(QLatin1String(", "));
+}
+
 StatusCellGeometry statusCellGeometry(int statusColumnWidth, int infoWidth, int downloadWidth)
 {
     return {statusColumnWidth - infoWidth - downloadWidth - 16, statusColumnWidth - infoWidth - 8};

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace kestrin {
 
@@ -15,6 +16,14 @@ enum class StatusCellKind {
 // The kind of a status cell, by comparing its text with the status texts looked up afresh, letter
 // case ignored. The cell text decides, not the record, so the list behaves as it looks.
 StatusCellKind statusCellKind(const QString &cellText);
+
+// The icons of a status cell in words, for those who do not see them: what the status icon means
+// for a cell of `kind` and whether release notes are available. Empty where the row offers neither.
+QString statusIconsMeaning(StatusCellKind kind, bool hasReleaseNotes);
+
+// A row read as one line: the name, each version after its column heading, and the status
+// ("Lumora Photo, Installed version 4.1.0, Available version 4.2.0, Update available").
+QString rowReading(const QStringList &cells, const QStringList &headings);
 
 // Where the icons of the status cell sit and where clicks on it land, in points from the cell's
 // left edge. C is the status column's current width, I the width of the info picture, D that of the

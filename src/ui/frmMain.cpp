@@ -3,9 +3,11 @@
 // frmMainEvaluation.cpp.
 #include "frmMain.h"
 
+#include "AccessibleRole.h"
 #include "AnchorLayout.h"
 #include "Appearance.h"
 #include "ErrorReport.h"
+#include "FocusRing.h"
 #include "Launcher.h"
 #include "MessageDialog.h"
 #include "PictureCanvas.h"
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -29,12 +32,21 @@ using kestrin::StatusCellKind;
 
 namespace {
 
+// Tests find controls by these names; a screen reader never hears them (it hears the visible texts).
 template <typename W>
 W *named(W *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
-    widget->setAccessibleName(QLatin1String(name));
     return widget;
+}
+
+// The heading over the list names the list, without the colon that introduces it on screen.
+QString listName(const QString &heading)
+{
+    QString name = heading.trimmed();
+    while (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
 }
 
 QTimer *launchTimer(QObject *owner, const char *name)
@@ -54,7 +66,7 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
       m_runModes(runModes), m_services(services), m_pictures(std::make_unique<kestrin::PictureStore>())
 {
     setObjectName(QStringLiteral("frmMain"));
-    setAccessibleName(QStringLiteral("frmMain"));
+    kestrin::setAccessibleRole(this, QAccessible::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Kestrin"));
     resize(designSize);
@@ -74,19 +86,24 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
     connect(lstMain, &ProductList::itemSelectionChanged, this, &frmMain::lstMain_SelectionChanged);
     connect(lstMain, &ProductList::cellPressed, this, &frmMain::lstMain_CellPressed);
     connect(lstMain, &ProductList::doublePressed, this, &frmMain::lstMain_DoublePressed);
+    connect(lstMain, &ProductList::contextMenuWanted, this, &frmMain::lstMain_ContextMenu);
 
     btnUpdate = named(new QPushButton(AppTexts::strUpdate(), this), "btnUpdate");
     btnUpdate->setDefault(true);
     btnUpdate->setAutoDefault(false);
     btnUpdate->setEnabled(false);
+    new kestrin::FocusRing(btnUpdate);
     connect(btnUpdate, &QPushButton::clicked, this, &frmMain::btnUpdate_Pressed);
 
     cnvLogo = named(new kestrin::PictureCanvas(*m_pictures, this), "cnvLogo");
-    cnvLogo->setAccessibleDescription(QStringLiteral("Kestrin logo"));
+    cnvLogo->setAccessibleName(AppTexts::strOrvalaLogo());
 
     lblTitle = named(new QLabel(AppTexts::strAvailableOrvalaUpdates(), this), "lblTitle");
     lblTitle->setTextInteractionFlags(Qt::NoTextInteraction);
     lblTitle->setWordWrap(false);
+    // The title is the list's heading: it labels the list for a screen reader too.
+    lblTitle->setBuddy(lstMain);
+    lstMain->setAccessibleName(listName(lblTitle->text()));
     // Black as designed, except on a dark appearance, where black would not be read at all.
     if (!kestrin::isDarkAppearance()) {
         QPalette titlePalette = lblTitle->palette();
@@ -189,6 +206,17 @@ void frmMain::lstMain_SelectionChanged()
     });
 }
 
+bool frmMain::rowOffersUpdate(int row) const
+{
+    return row >= 0 && row < lstMain->rowCount() &&
+           kestrin::statusCellKind(lstMain->cellText(row, ProductList::statusColumn)) != StatusCellKind::UpToDate;
+}
+
+bool frmMain::rowOffersReleaseNotes(const ProductRef &product)
+{
+    return product && !product->releaseNotesURL.isEmpty();
+}
+
 void frmMain::lstMain_CellPressed(int row, int column, int x, int)
 {
     m_pressStartedUpdate = -1;
@@ -200,14 +228,47 @@ void frmMain::lstMain_CellPressed(int row, int column, int x, int)
         if (!product)
             throw kestrin::Error(QStringLiteral("row %1 has no product record").arg(row));
         if (geometry.inStatusIconArea(x)) {
-            if (kestrin::statusCellKind(lstMain->cellText(row, ProductList::statusColumn)) != StatusCellKind::UpToDate) {
+            if (rowOffersUpdate(row)) {
                 m_pressStartedUpdate = row;
                 UpdateProgram(product);
             }
         } else if (geometry.inReleaseNotesArea(x)) {
-            if (!product->releaseNotesURL.isEmpty())
+            if (rowOffersReleaseNotes(product))
                 m_services.launcher.GotoURL(product->releaseNotesURL);
         }
+    });
+}
+
+void frmMain::lstMain_ContextMenu(int row, const QPoint &globalPos)
+{
+    guarded("frmMain.lstMain.ContextMenu", [&] {
+        // What the row's icons offer, by the same rules, for those who use no mouse or see no icon.
+        const ProductRef product = lstMain->rowTag(row);
+        if (!product)
+            return;
+        const bool update = rowOffersUpdate(row);
+        const bool notes = rowOffersReleaseNotes(product);
+        if (!update && !notes)
+            return;
+        // On the heap and not run in a loop of its own: the window may close or the list be
+        // refilled while the menu is open, and each item holds the product it was opened for.
+        auto *menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("lstMainMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        if (update) {
+            QAction *action = menu->addAction(AppTexts::strUpdate());
+            action->setObjectName(QStringLiteral("actUpdate"));
+            connect(action, &QAction::triggered, this, [this, product] { UpdateProgram(product); });
+        }
+        if (notes) {
+            QAction *action = menu->addAction(AppTexts::strReleaseNotes());
+            action->setObjectName(QStringLiteral("actReleaseNotes"));
+            connect(action, &QAction::triggered, this,
+                    [this, product] { m_services.launcher.GotoURL(product->releaseNotesURL); });
+        }
+        menu->popup(globalPos);
+        // The first item is active at once, so a screen reader announces the menu as it opens.
+        menu->setActiveAction(menu->actions().constFirst());
     });
 }
 
@@ -219,7 +280,7 @@ void frmMain::lstMain_DoublePressed()
         const int row = lstMain->selectedRow();
         if (row < 0 || row == startedByPress)
             return;
-        if (kestrin::statusCellKind(lstMain->cellText(row, ProductList::statusColumn)) == StatusCellKind::UpToDate)
+        if (!rowOffersUpdate(row))
             return;
         UpdateProgram(lstMain->rowTag(row));
     });

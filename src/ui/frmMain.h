@@ -140,6 +140,12 @@ private:
     void lstMain_SelectionChanged();
     void lstMain_CellPressed(int row, int column, int x, int y);
     void lstMain_DoublePressed();
+    // The row's menu: "Update" and "Release Notes", each only where the row's icons offer it.
+    void lstMain_ContextMenu(int row, const QPoint &globalPos);
+    // A press on the status icon area starts an update wherever the row is not up to date.
+    bool rowOffersUpdate(int row) const;
+    // A press on the release-notes area opens them wherever the product has an address for them.
+    static bool rowOffersReleaseNotes(const ProductRef &product);
     void btnUpdate_Pressed();
 
     Evaluated evaluate(int row);

@@ -19,34 +19,10 @@ using kestrin::guarded;
 
 namespace {
 
-// What a screen reader says about the icons of a status cell.
-QString statusIconsDescription(const kestrin::ProductRow &row)
-{
-    QString description;
-    switch (kestrin::statusCellKind(row.statusText)) {
-    case kestrin::StatusCellKind::UpToDate:
-        description = QStringLiteral("ok icon: up to date");
-        break;
-    case kestrin::StatusCellKind::Update:
-        description = QStringLiteral("download icon: starts the update");
-        break;
-    case kestrin::StatusCellKind::Other:
-        return {};
-    }
-    if (row.product && !row.product->releaseNotesURL.isEmpty())
-        description += QStringLiteral("; info icon: opens the release notes");
-    return description;
-}
-
 void addRows(kestrin::ProductList &list, const QList<kestrin::ProductRow> &rows)
 {
-    for (const kestrin::ProductRow &row : rows) {
+    for (const kestrin::ProductRow &row : rows)
         list.addRow({row.name, row.installedVersion, row.availableVersion, row.statusText}, row.product);
-        const QString icons = statusIconsDescription(row);
-        if (!icons.isEmpty())
-            list.topLevelItem(list.rowCount() - 1)
-                ->setData(kestrin::ProductList::statusColumn, Qt::AccessibleDescriptionRole, icons);
-    }
 }
 
 } // namespace
@@ -122,7 +98,7 @@ frmMain::Evaluated frmMain::evaluate(int row)
         if (kestrin::usesPartnerBranding(evaluation.flags)) {
             setWindowTitle(AppTexts::strFeldrisTitle());
             cnvLogo->setBackdrop(logoFor(true));
-            cnvLogo->setAccessibleDescription(QStringLiteral("Feldris logo"));
+            cnvLogo->setAccessibleName(AppTexts::strFeldrisLogo());
         }
 
         carryOut(kestrin::decideAfterEvaluation(evaluation.flags.updateOffered, m_runModes.isSilent, xmlLoaded));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -107,7 +108,8 @@ TEST_F(ProgressWindowTest, LayoutAsDesigned)
         QWidget *widget = child<QWidget>(w, control.name);
         ASSERT_NE(widget, nullptr) << control.name;
         EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
-        EXPECT_EQ(widget->accessibleName(), QLatin1String(control.name));
+        EXPECT_NE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), QLatin1String(control.name))
+            << "a screen reader hears visible texts, not internal names";
     }
     EXPECT_TRUE(w.stTitle->font().bold());
     EXPECT_FALSE(w.stProgress->font().bold());
@@ -123,8 +125,11 @@ TEST_F(ProgressWindowTest, LayoutAsDesigned)
 TEST_F(ProgressWindowTest, TextsFollowTheStates)
 {
     wAutoUpdate &w = window();
+    // A screen reader announces the window by what it is doing; the visible title stays.
+    const auto heard = [&] { return QAccessible::queryAccessibleInterface(&w)->text(QAccessible::Name); };
     w.Downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
     EXPECT_EQ(w.stTitle->text(), QStringLiteral("Downloading Lumora 2.1.0"));
+    EXPECT_EQ(heard(), w.stTitle->text());
 
     w.ReceivingProgressed(786'432, 2'359'296);
     EXPECT_EQ(w.stProgress->text(), QStringLiteral("1 MB / 2 MB"));
@@ -150,6 +155,7 @@ TEST_F(ProgressWindowTest, TextsFollowTheStates)
     EXPECT_EQ(w.btnCancel->text(), QStringLiteral("OK"));
     EXPECT_TRUE(w.btnCancel->isDefault());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Untitled"));
+    EXPECT_EQ(heard(), QStringLiteral("Download complete"));
 }
 
 TEST_F(ProgressWindowTest, FailureKeepsTheBarAndTheCancelCaption)

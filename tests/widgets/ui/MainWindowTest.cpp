@@ -3,6 +3,7 @@
 #include "Texts.h"
 #include "WindowHarness.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -107,21 +108,37 @@ TEST(MainWindow, ControlsStartWithTheirDesignedContent)
     }
 }
 
-TEST(MainWindow, EveryControlCarriesItsNameAndTheTabOrderIsListThenButton)
+TEST(MainWindow, ControlsAreFoundByObjectNameAndHeardByTheirVisibleTexts)
 {
     WindowHarness harness;
     frmMain &window = harness.make();
-    const QList<QPair<QWidget *, QString>> controls = {
-        {window.lblTitle, QStringLiteral("lblTitle")},     {window.lstMain, QStringLiteral("lstMain")},
-        {window.btnUpdate, QStringLiteral("btnUpdate")},   {window.lblVersion, QStringLiteral("lblVersion")},
-        {window.cnvLogo, QStringLiteral("cnvLogo")},
+    window.setWindowTitle(QStringLiteral("Kestrin"));
+    const auto heard = [](QObject *object, QAccessible::Text text = QAccessible::Name) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(object);
+        return accessible ? accessible->text(text) : QStringLiteral("<none>");
     };
-    for (const auto &[control, name] : controls) {
-        EXPECT_EQ(control->objectName(), name);
-        EXPECT_EQ(control->accessibleName(), name);
-        EXPECT_EQ(window.findChild<QWidget *>(name), control);
+    const auto role = [](QObject *object) { return QAccessible::queryAccessibleInterface(object)->role(); };
+    const struct {
+        QWidget *control;
+        const char *objectName;
+        QString heard;
+    } controls[] = {
+        {&window, "frmMain", QStringLiteral("Kestrin")},
+        {window.lblTitle, "lblTitle", QStringLiteral("Available app updates:")},
+        {window.lstMain, "lstMain", QStringLiteral("Available app updates")},
+        {window.btnUpdate, "btnUpdate", QStringLiteral("Update")},
+        {window.lblVersion, "lblVersion", window.lblVersion->text()},
+        {window.cnvLogo, "cnvLogo", QStringLiteral("Orvala logo")},
+    };
+    for (const auto &control : controls) {
+        EXPECT_EQ(control.control->objectName(), QLatin1String(control.objectName));
+        EXPECT_EQ(heard(control.control), control.heard) << control.objectName;
+        if (control.control != &window) {
+            EXPECT_EQ(window.findChild<QWidget *>(QLatin1String(control.objectName)), control.control);
+        }
     }
-    EXPECT_FALSE(window.cnvLogo->accessibleDescription().isEmpty());
+    EXPECT_EQ(role(window.cnvLogo), QAccessible::Graphic) << "the logo is a picture, not an unnamed panel";
+    EXPECT_EQ(role(window.btnUpdate), QAccessible::Button);
 
     EXPECT_EQ(nextTabStop(window.lstMain), window.btnUpdate);
     EXPECT_EQ(nextTabStop(window.btnUpdate), window.lstMain);

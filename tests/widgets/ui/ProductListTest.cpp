@@ -1,8 +1,12 @@
 #include "Pictures.h"
 #include "TestSupport.h"
+#include "Texts.h"
 #include "WindowHarness.h"
 
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QMenu>
+#include <QTranslator>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -89,14 +93,84 @@ TEST_F(ProductListTest, RowsCarryTheirTextsTagsAndIconDescriptions)
     EXPECT_EQ(list->rowTag(2)->name, QStringLiteral("Delta"));
     EXPECT_EQ(list->rowTag(2)->releaseNotesURL, QStringLiteral("https://notes.test/delta"));
 
-    const auto description = [&](int row) {
-        return list->topLevelItem(row)->data(ProductList::statusColumn, Qt::AccessibleDescriptionRole).toString();
+    // What a screen reader says where the selection lands (the row's first cell), and the icons in
+    // words on the first and the status cell.
+    const auto heard = [&](int row, int column, int role) { return list->topLevelItem(row)->data(column, role).toString(); };
+    EXPECT_EQ(heard(0, 0, Qt::AccessibleTextRole),
+              QStringLiteral("Alpha, Installed version 1.5.0, Available version 2.0.0, Update available"));
+    EXPECT_EQ(heard(2, 0, Qt::AccessibleTextRole),
+              QStringLiteral("Delta, Installed version 1.0.0, Available version 2.0.0, Update requires macOS 99 or later"));
+    const QString icons[] = {
+        QStringLiteral("update available: Update starts it; release notes available"),
+        QStringLiteral("up to date; release notes available"),
+        QStringLiteral("release notes available"), // no status icon, but the notes open all the same
+        QStringLiteral("update available: Update starts it"),
     };
-    EXPECT_TRUE(description(0).contains(QStringLiteral("download")));
-    EXPECT_TRUE(description(0).contains(QStringLiteral("release notes")));
-    EXPECT_TRUE(description(1).contains(QStringLiteral("ok")));
-    EXPECT_TRUE(description(2).isEmpty());
-    EXPECT_FALSE(description(3).contains(QStringLiteral("release notes")));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(heard(row, 0, Qt::AccessibleDescriptionRole), icons[row]) << row;
+        EXPECT_EQ(heard(row, ProductList::statusColumn, Qt::AccessibleDescriptionRole), icons[row]) << row;
+    }
+}
+
+TEST_F(ProductListTest, TheRowMenuOffersWhatTheIconsOfferByKeyboardAndRightClick)
+{
+    // Per row: what the menu offers, in its order (the same rules as the icon presses).
+    const QStringList offered[] = {
+        {QStringLiteral("Update"), QStringLiteral("Release Notes")}, // Alpha
+        {QStringLiteral("Release Notes")},                            // Beta, up to date
+        {QStringLiteral("Update"), QStringLiteral("Release Notes")}, // Delta, as a double click would
+        {QStringLiteral("Update")},                                   // Gamma, no notes
+    };
+    const auto openMenu = [&](int row, bool byMouse) -> QMenu * {
+        for (QMenu *old : window->findChildren<QMenu *>(QStringLiteral("lstMainMenu")))
+            delete old;
+        if (byMouse) {
+            const QPoint at = list->cellRect(row, 0).center();
+            QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+            QCoreApplication::sendEvent(list->viewport(), &event);
+        } else {
+            list->selectRow(row);
+            QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        }
+        return window->findChild<QMenu *>(QStringLiteral("lstMainMenu"));
+    };
+    const auto texts = [](QMenu *menu) {
+        QStringList found;
+        for (QAction *action : menu->actions())
+            found << action->text();
+        return found;
+    };
+    for (int row = 0; row < 4; ++row) {
+        for (bool byMouse : {false, true}) {
+            QMenu *menu = openMenu(row, byMouse);
+            ASSERT_NE(menu, nullptr) << row;
+            EXPECT_EQ(texts(menu), offered[row]) << row << " by mouse: " << byMouse;
+            EXPECT_EQ(list->selectedRow(), row);
+            menu->close();
+        }
+    }
+
+    // The items do what the icons do.
+    openMenu(2, false)->findChild<QAction *>(QStringLiteral("actReleaseNotes"))->trigger();
+    EXPECT_EQ(harness.launcher.urls, QStringList{QStringLiteral("https://notes.test/delta")});
+    openMenu(0, false)->findChild<QAction *>(QStringLiteral("actUpdate"))->trigger();
+    ASSERT_EQ(harness.updates.size(), 1);
+    EXPECT_EQ(updatedName(0), QStringLiteral("Alpha"));
+}
+
+TEST_F(ProductListTest, TheRowMenuHasGermanWords)
+{
+    ASSERT_TRUE(kestrin::installTranslations(QLocale(QStringLiteral("de_DE"))));
+    list->selectRow(0);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = window->findChild<QMenu *>(QStringLiteral("lstMainMenu"));
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>())
+        QCoreApplication::removeTranslator(translator);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Aktualisieren"));
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Versionshinweise"));
 }
 
 TEST_F(ProductListTest, OnlyStatusCellsWithAnUpdateAreBold)
