@@ -12,6 +12,7 @@ KESTRIN_PACKAGES=(
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth imagemagick x11-apps
   openssl curl ca-certificates python3 procps
+  librsvg2-bin icnsutils libplist-utils dpkg-dev util-linux python3-yaml
 )
 
 kestrin_install_packages() {
