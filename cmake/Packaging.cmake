@@ -44,9 +44,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SECTION "admin")
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvala.invalid/kestrin")
   # The libraries linked in (libqt6core6, libqt6widgets6, ...) from dpkg-shlibdeps; the plug-ins Qt
-  # loads at run time (the X11 platform) are named here, since no linker sees them.
+  # loads at run time (the X11 platform plug-in) are named here, since no linker sees them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 endif()
 
 include(CPack)
