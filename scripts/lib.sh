@@ -14,6 +14,7 @@ KESTRIN_PACKAGES=(
   openssl curl ca-certificates python3 procps util-linux mount
   libcurl4-openssl-dev
   at-spi2-core python3-pyatspi dbus xdotool
+  librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml
 )
 
 kestrin_install_packages() {

@@ -3,8 +3,11 @@
 #include "AppIdentity.h"
 #include "Appearance.h"
 #include "BuildSettings.h"
+#include "DebugPrint.h"
 #include "ErrorReport.h"
 #include "Globals.h"
+
+#include <cerrno>
 
 namespace kestrin {
 
@@ -32,6 +35,13 @@ QString usableBundleIdentifier(const QString &platformIdentifier)
     return plainName ? id : QString::fromLatin1(BuildSettings::fallbackBundleId);
 }
 
+QString unusableIdentifierMessage(const QString &platformIdentifier, const QString &used)
+{
+    if (platformIdentifier.isEmpty())
+        return QStringLiteral("the bundle's Info.plist names no bundle identifier; using %1").arg(used);
+    return QStringLiteral("the bundle identifier \"%1\" cannot name a folder; using %2").arg(platformIdentifier, used);
+}
+
 } // namespace kestrin
 
 namespace GlobalMod {
@@ -43,6 +53,11 @@ void AppStartup()
         appFolder = kestrin::applicationFolderFor(identity.executablePath);
         QueryRowColours();
         appID = kestrin::usableBundleIdentifier(identity.bundleIdentifier);
+        // A bundle without a usable identifier is damaged or tampered with; say so, the run goes on
+        // under the fallback identifier.
+        if (appID != identity.bundleIdentifier && !kestrin::bundleFolderFor(identity.executablePath).isEmpty())
+            GlobalMod::DebugPrint(kestrin::errorReport(QStringLiteral("GlobalMod.AppStartup"), EINVAL,
+                                                       kestrin::unusableIdentifierMessage(identity.bundleIdentifier, appID)));
         appTitle = kestrin::titleWithoutDebug(identity.applicationName);
     });
 }

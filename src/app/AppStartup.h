@@ -31,4 +31,7 @@ QString titleWithoutDebug(QString name);
 // (it names the temporary folder, which is deleted at every launch), then the build's fallback.
 QString usableBundleIdentifier(const QString &platformIdentifier);
 
+// What the start-up reports when a bundle gives no usable identifier and `used` stands in for it.
+QString unusableIdentifierMessage(const QString &platformIdentifier, const QString &used);
+
 } // namespace kestrin

@@ -1,5 +1,7 @@
 #include "AppIdentity.h"
 
+#include "PropertyList.h"
+
 #include <QFileInfo>
 
 namespace kestrin {
@@ -25,6 +27,20 @@ QString applicationFolderFor(const QString &executablePath)
     if (!bundle.isEmpty())
         return QFileInfo(bundle).absolutePath();
     return QFileInfo(executablePath).absolutePath();
+}
+
+BundleNames bundleNamesFrom(const QByteArray &infoPlist)
+{
+    BundleNames names;
+    names.identifier = propertyListString(infoPlist, QStringLiteral("CFBundleIdentifier")).value_or(QString());
+    for (const QString &key : {QStringLiteral("CFBundleDisplayName"), QStringLiteral("CFBundleName")}) {
+        const QString name = propertyListString(infoPlist, key).value_or(QString());
+        if (!name.trimmed().isEmpty()) {
+            names.name = name;
+            break;
+        }
+    }
+    return names;
 }
 
 } // namespace kestrin

@@ -8,7 +8,9 @@ namespace kestrin {
 struct AppIdentity {
     QString executablePath;
     QString bundleIdentifier; // empty where there is no bundle or the bundle names none
-    QString applicationName;  // the running process's name as the system reports it
+    // The running application's name as the system reports it: in a bundle, the display name (or
+    // else the name) its Info.plist gives; outside one, the process's name.
+    QString applicationName;
 };
 
 // Needs a QCoreApplication.
@@ -20,5 +22,13 @@ QString applicationFolderFor(const QString &executablePath);
 
 // The bundle folder (X.app) when the executable lies in X.app/Contents/MacOS, otherwise empty.
 QString bundleFolderFor(const QString &executablePath);
+
+// What a bundle's Info.plist names: its identifier, and its display name or else its name (a name
+// that is only blanks counts as none). Empty where it names nothing or is no readable list.
+struct BundleNames {
+    QString identifier;
+    QString name;
+};
+BundleNames bundleNamesFrom(const QByteArray &infoPlist);
 
 } // namespace kestrin

@@ -1,6 +1,5 @@
 #include "AppIdentity.h"
 
-#include "PropertyList.h"
 #include "RegularFile.h"
 
 #include <QCoreApplication>
@@ -20,14 +19,17 @@ AppIdentity currentAppIdentity()
     if (identity.applicationName.isEmpty())
         identity.applicationName = QFileInfo(identity.executablePath).fileName();
 
-    // A bundle laid out as on macOS may name its identifier in its Info.plist.
+    // Started from a bundle laid out as on macOS, the program takes its identifier and its name
+    // from the bundle's Info.plist, as macOS gives them to a bundled application.
     const QString bundle = bundleFolderFor(identity.executablePath);
     if (!bundle.isEmpty()) {
         // A regular file only: a FIFO there would hold the start-up at open() for ever.
         if (const auto plist
             = readRegularFile(bundle + QStringLiteral("/Contents/Info.plist"), 4 * 1024 * 1024)) {
-            if (auto id = propertyListString(*plist, QStringLiteral("CFBundleIdentifier")))
-                identity.bundleIdentifier = *id;
+            const BundleNames names = bundleNamesFrom(*plist);
+            identity.bundleIdentifier = names.identifier;
+            if (!names.name.isEmpty())
+                identity.applicationName = names.name;
         }
     }
     return identity;

@@ -8,12 +8,9 @@ QList<QColor> systemAlternatingRowColours()
 {
     QList<QColor> colours;
     @autoreleasepool {
-        NSArray<NSColor *> *list = nil;
-        if (@available(macOS 10.14, *))
-            list = [NSColor alternatingContentBackgroundColors];
-        else
-            list = [NSColor controlAlternatingRowBackgroundColors];
-        for (NSColor *colour in list) {
+        // macOS 10.14, the floor of our Qt, has the content colours; the older control colours are
+        // deprecated there.
+        for (NSColor *colour in [NSColor alternatingContentBackgroundColors]) {
             NSColor *rgb = [colour colorUsingColorSpace:[NSColorSpace sRGBColorSpace]];
             if (rgb)
                 colours.append(QColor::fromRgbF(float(rgb.redComponent), float(rgb.greenComponent),
@@ -26,13 +23,10 @@ QList<QColor> systemAlternatingRowColours()
 bool isDarkAppearance()
 {
     @autoreleasepool {
-        if (@available(macOS 10.14, *)) {
-            NSAppearanceName name = [[NSApp effectiveAppearance]
-                bestMatchFromAppearancesWithNames:@[ NSAppearanceNameAqua, NSAppearanceNameDarkAqua ]];
-            return [name isEqualToString:NSAppearanceNameDarkAqua];
-        }
+        NSAppearanceName name = [[NSApp effectiveAppearance]
+            bestMatchFromAppearancesWithNames:@[ NSAppearanceNameAqua, NSAppearanceNameDarkAqua ]];
+        return [name isEqualToString:NSAppearanceNameDarkAqua];
     }
-    return false;
 }
 
 } // namespace kestrin

@@ -1,8 +1,12 @@
 #include "Launcher.h"
 
+#include "DebugPrint.h"
+#include "ErrorReport.h"
 #include "ProcessRunner.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace kestrin {
 
@@ -13,6 +17,22 @@ bool xdgOpen(const ProcessRunner &runner, const QString &target)
     if (target.isEmpty() || target.startsWith(QLatin1Char('-')))
         return false; // it would read that as an option
     return runner.startDetached(QStringLiteral("xdg-open"), {target});
+}
+
+// A started program finds itself by its resolved path. An executable that is a link out of its
+// bundle would find itself elsewhere, take the bundle it was started as for another copy and start
+// that again: a loop of copies. Only an executable that resolves inside the resolved bundle is run.
+bool staysInsideBundle(const QFileInfo &bundle, const QString &executable)
+{
+    const QString resolvedBundle = bundle.canonicalFilePath();
+    const QString resolvedExecutable = QFileInfo(executable).canonicalFilePath();
+    if (resolvedBundle.isEmpty() || resolvedExecutable.isEmpty())
+        return true; // nothing there to run: starting it fails and says so
+    if (resolvedExecutable.startsWith(resolvedBundle + QLatin1Char('/')))
+        return true;
+    GlobalMod::DebugPrint(errorReport(QStringLiteral("System.StartApplication"), ELOOP,
+                                      executable + QStringLiteral(" leads out of its bundle to ") + resolvedExecutable));
+    return false;
 }
 } // namespace
 
@@ -38,6 +58,8 @@ bool Launcher::startApplication(const QString &bundlePath) const
     if (bundlePath.isEmpty())
         return false;
     const QString executable = bundle.absoluteFilePath() + QStringLiteral("/Contents/MacOS/") + bundle.completeBaseName();
+    if (!staysInsideBundle(bundle, executable))
+        return false;
     return runner().startDetached(executable, {});
 }
 

@@ -12,7 +12,7 @@ void SystemLogSink::write(const QString &line)
 {
     const QByteArray bytes = line.toUtf8();
     @autoreleasepool {
-        // NSLog reaches the unified log on every macOS we support (10.10 and later); the line is
+        // NSLog reaches the unified log on every macOS we run on (10.14 and later); the line is
         // an argument, never the format.
         NSLog(@"%@", [NSString stringWithUTF8String:bytes.constData()]);
     }

@@ -48,6 +48,30 @@ TEST(AppID, IsNeverEmptyAndAlwaysAPlainFolderName)
         EXPECT_EQ(usableBundleIdentifier(bad), fallback) << bad.toStdString();
 }
 
+TEST(BundleNames, AreTheIdentifierAndTheDisplayNameOrElseTheNameOfTheInfoPlist)
+{
+    const QString id = QStringLiteral("CFBundleIdentifier");
+    const QString display = QStringLiteral("CFBundleDisplayName");
+    const QString name = QStringLiteral("CFBundleName");
+    const struct {
+        const char *what;
+        QByteArray plist;
+        const char *identifier;
+        const char *name;
+    } table[] = {
+        {"all three", test::infoPlist({{id, QStringLiteral("com.orvala.kestrin")}, {display, QStringLiteral("Kestrin Updater")},
+                                       {name, QStringLiteral("Kestrin")}}), "com.orvala.kestrin", "Kestrin Updater"},
+        {"name only", test::infoPlist({{name, QStringLiteral("Kestrin")}}), "", "Kestrin"},
+        {"blank display name", test::infoPlist({{display, QStringLiteral("  ")}, {name, QStringLiteral("Kestrin")}}), "", "Kestrin"},
+        {"no readable list", "<plist><dict><key>CFBundleIdentifier</key><string>x", "", ""},
+    };
+    for (const auto &row : table) {
+        const BundleNames names = bundleNamesFrom(row.plist);
+        EXPECT_EQ(names.identifier, QString::fromUtf8(row.identifier)) << row.what;
+        EXPECT_EQ(names.name, QString::fromUtf8(row.name)) << row.what;
+    }
+}
+
 TEST(RowColours, TakeTheSystemsPairOnlyWhenItGivesExactlyTwo)
 {
     const RowColours defaults = rowColoursFrom({});

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <sys/mount.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -58,18 +60,23 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A small file system of its own, mounted for the life of the object where this process may mount.
+// A small file system of its own, mounted for the life of the object where this process may mount
+// (Linux only: elsewhere the tests that need one are skipped).
 class ScopedTmpfs {
 public:
-    ScopedTmpfs(const QString &where, const char *options)
+    ScopedTmpfs(const QString &where, [[maybe_unused]] const char *options)
         : m_where(QFile::encodeName(where))
     {
+#ifdef __linux__
         m_mounted = ::mount("tmpfs", m_where.constData(), "tmpfs", 0, options) == 0;
+#endif
     }
     ~ScopedTmpfs()
     {
+#ifdef __linux__
         if (m_mounted)
             ::umount2(m_where.constData(), MNT_DETACH);
+#endif
     }
     ScopedTmpfs(const ScopedTmpfs &) = delete;
     ScopedTmpfs &operator=(const ScopedTmpfs &) = delete;
