@@ -12,6 +12,7 @@ KESTRIN_PACKAGES=(
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth imagemagick x11-apps
   openssl curl ca-certificates python3 procps
+  libssl-dev libsodium-dev
 )
 
 kestrin_install_packages() {
