@@ -1,9 +1,11 @@
 #include "cAutoUpdate.h"
 
+#include "DebugPrint.h"
 #include "ErrorReport.h"
 #include "PackageRoute.h"
 #include "ProgressWindow.h"
 
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -72,6 +74,13 @@ void cAutoUpdate::Update(const QString &destination)
 
 void cAutoUpdate::start()
 {
+    if (UpdateSHA256.state == PackageDigest::State::Malformed) {
+        // A maker's slip in the catalogue must not quietly switch the check off.
+        refusePackage(QStringLiteral("The catalogue's sha256 for this package cannot be used"),
+            QStringLiteral("The package of %1 %2 is not downloaded: %3")
+                .arg(UpdateName, UpdateVersion, UpdateSHA256.problem));
+        return;
+    }
     const QUrl url(UpdateURL, QUrl::StrictMode);
     if (!isFetchable(url)) {
         fail(QStringLiteral("Unsupported address: ") + UpdateURL);
@@ -92,6 +101,7 @@ void cAutoUpdate::start()
     m_timedOut = false;
     m_written = 0;
     m_chunk.resize(kChunkSize);
+    m_digest.reset(UpdateSHA256.state == PackageDigest::State::Given ? new Sha256 : nullptr);
     m_reply = m_network->get(request);
     m_reply->setReadBufferSize(m_settings.readBufferSize);
     connect(m_reply, &QNetworkReply::readyRead, this, &cAutoUpdate::readAvailable);
@@ -122,6 +132,8 @@ void cAutoUpdate::readAvailable()
             }
             done += wrote;
         }
+        if (m_digest)
+            m_digest->add(m_chunk.constData(), got);
         m_written += got;
     }
 }
@@ -152,6 +164,8 @@ void cAutoUpdate::transferFinished()
     }
     const QString url = m_reply->url().toString();
     stopTransfer();
+    if (!packageMatchesDigest())
+        return;
     const QPointer<cAutoUpdate> self(this);
     FileReceived(url, status.toInt(), localPath);
     if (self)
@@ -163,6 +177,36 @@ void cAutoUpdate::fail(const QString &message)
     stopTransfer();
     const QPointer<cAutoUpdate> self(this);
     Error(message);
+    if (self)
+        emit ended();
+}
+
+bool cAutoUpdate::packageMatchesDigest()
+{
+    if (!m_digest)
+        return true;
+    const QByteArray received = m_digest->finish();
+    m_digest.reset();
+    if (received == UpdateSHA256.bytes)
+        return true;
+    refusePackage(QStringLiteral("The package does not match the catalogue's sha256"),
+        QStringLiteral("The package of %1 %2 from %3 has the SHA-256 %4, the catalogue names %5; it is removed")
+            .arg(UpdateName, UpdateVersion, UpdateURL, QString::fromLatin1(received.toHex()), UpdateSHA256.hex()));
+    return false;
+}
+
+void cAutoUpdate::refusePackage(const QString &reason, const QString &report)
+{
+    // Removed before anything can validate or open it; a file that cannot be removed is reported too.
+    if (QFile::exists(localPath) && !QFile::remove(localPath))
+        GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.FileReceived"), 0,
+            QStringLiteral("Cannot remove the refused package %1").arg(localPath)));
+    GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.FileReceived"), 0, report));
+    const QPointer<cAutoUpdate> self(this);
+    guarded("cAutoUpdate.FileReceived", [&] {
+        if (ProgressWindow *window = m_windows.current())
+            window->UpdateComplete(reason);
+    });
     if (self)
         emit ended();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PackageDigest.h"
+#include "Sha256.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
@@ -10,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -49,6 +53,9 @@ public:
     QString UpdateName; // the product's display name
     QString UpdateURL; // the address of the package
     QString UpdateVersion; // the version being fetched
+    // The digest the package must have (the entry's "sha256"); None: the package is not checked.
+    // A malformed one refuses the download before anything is fetched.
+    PackageDigest UpdateSHA256;
 
     // Shows the progress window and starts the transfer into `destination`; returns at once.
     void Update(const QString &destination);
@@ -74,6 +81,10 @@ private:
     void transferFinished();
     void fail(const QString &message);
     void stopTransfer();
+    // The package's digest against the catalogue's, before anything else looks at the file. On a
+    // mismatch the file is removed and the outcome reported; false then.
+    bool packageMatchesDigest();
+    void refusePackage(const QString &reason, const QString &report);
 
     ProgressWindows &m_windows;
     InstallProduct m_install;
@@ -83,6 +94,8 @@ private:
     QFile m_file;
     QTimer m_idle;
     QByteArray m_chunk;
+    // The digest of the body so far, fed at the one point where each piece is written.
+    std::unique_ptr<Sha256> m_digest;
     bool m_associated = false;
     bool m_timedOut = false;
     qint64 m_written = 0;

@@ -5,9 +5,12 @@
 #include "CatalogueSignature.h"
 #include "E2eSupport.h"
 #include "LoopbackServer.h"
+#include "Sha256.h"
 #include "TestSupport.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -142,4 +145,70 @@ TEST(SignedCatalogueTrust, WithoutTheAuthorityTheServerIsNotTrusted)
     const Outcome outcome = runProgram(sandbox.driver(), {}, environment, 30s);
     EXPECT_EQ(outcome.exitCode, 2);
     EXPECT_TRUE(outcome.err.contains(QLatin1String("frmMain.DownloadXML Error (6): "))) << outcome.err.toStdString();
+}
+
+// ---- The package digest, pressed through the window run --------------------------------------
+
+namespace {
+
+struct DigestRun {
+    Outcome outcome;
+    QList<QStringList> calls;
+};
+
+// Lumora 1.0.0 installed, 2.0.0 offered as a free package of 256 KiB on a loopback server whose
+// catalogue entry carries `digestElement`; the person presses the update and the package
+// utility's stand-in reports a trusted signature.
+DigestRun pressUpdate(const QByteArray &digestElement)
+{
+    Sandbox sandbox;
+    EXPECT_TRUE(sandbox.valid());
+    const QString lumora = sandbox.bundle(QStringLiteral("Lumora"), QStringLiteral("1.0.0"));
+    test::LoopbackServer server;
+    EXPECT_TRUE(server.listen());
+    server.route(QStringLiteral("/p/Lumora.pkg"), { .status = 200, .bodySize = 256 * 1024 });
+    sandbox.writeDebugCatalogue(catalogue({ product(QStringLiteral("Lumora"), lumora, QStringLiteral("2.0.0"),
+        "<url isFree=\"yes\">" + server.url(QStringLiteral("/p/Lumora.pkg")).toUtf8() + "</url>" + digestElement) }));
+    QProcessEnvironment environment = sandbox.environment();
+    environment.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
+    environment.insert(QStringLiteral("KESTRIN_STANDIN_PKGUTIL_REPORT"),
+                       test::fixturePath(QStringLiteral("pkgutil/notarized-orvala.txt")));
+    DigestRun run { runProgram(sandbox.driver(), {}, environment, 40s), {} };
+    run.calls = sandbox.calls();
+    return run;
+}
+
+bool called(const DigestRun &run, const char *name)
+{
+    return std::any_of(run.calls.begin(), run.calls.end(),
+                       [&](const QStringList &call) { return call.value(0) == QLatin1String(name); });
+}
+
+} // namespace
+
+TEST(PackageDigestEndToEnd, TheRightPackageIsValidatedAndOpened)
+{
+    const QByteArray digest = Sha256::of(test::bodyBytes(0, 256 * 1024)).toHex().toUpper();
+    const DigestRun run = pressUpdate("<SHA256>" + digest + "</SHA256>");
+    ASSERT_TRUE(run.outcome.endedInTime);
+    EXPECT_TRUE(run.outcome.out.contains(QLatin1String("title=Download complete"))) << run.outcome.out.toStdString();
+    EXPECT_TRUE(called(run, "pkgutil"));
+    EXPECT_TRUE(called(run, "xdg-open"));
+}
+
+TEST(PackageDigestEndToEnd, AnotherPackageIsNeverValidatedNorOpened)
+{
+    QByteArray other = test::bodyBytes(0, 256 * 1024);
+    other[other.size() - 1] = char(other.at(other.size() - 1) ^ 1);
+    for (const QByteArray &element : { "<sha256>" + Sha256::of(other).toHex() + "</sha256>", QByteArray("<sha256>9f86d081</sha256>") }) {
+        SCOPED_TRACE(element.constData());
+        const DigestRun run = pressUpdate(element);
+        ASSERT_TRUE(run.outcome.endedInTime);
+        EXPECT_FALSE(run.outcome.crashed);
+        EXPECT_TRUE(run.outcome.out.contains(QLatin1String("title=Error (The "))) << run.outcome.out.toStdString();
+        EXPECT_TRUE(run.outcome.out.contains(QLatin1String("package: present=0"))) << run.outcome.out.toStdString();
+        EXPECT_TRUE(run.outcome.err.contains(QLatin1String("cAutoUpdate.FileReceived Error (0): "))) << run.outcome.err.toStdString();
+        EXPECT_FALSE(called(run, "pkgutil")) << "never validated";
+        EXPECT_FALSE(called(run, "xdg-open")) << "never opened";
+    }
 }
