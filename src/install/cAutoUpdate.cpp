@@ -101,7 +101,7 @@ void cAutoUpdate::start()
     m_timedOut = false;
     m_written = 0;
     m_chunk.resize(kChunkSize);
-    m_digest.reset(UpdateSHA256.state == PackageDigest::State::Given ? new Sha256 : nullptr);
+    m_digest.reset(UpdateSHA256.state == PackageDigest::State::Given ? new BackgroundDigest : nullptr);
     m_reply = m_network->get(request);
     m_reply->setReadBufferSize(m_settings.readBufferSize);
     connect(m_reply, &QNetworkReply::readyRead, this, &cAutoUpdate::readAvailable);

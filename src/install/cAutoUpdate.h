@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BackgroundDigest.h"
 #include "PackageDigest.h"
-#include "Sha256.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -95,7 +95,7 @@ private:
     QTimer m_idle;
     QByteArray m_chunk;
     // The digest of the body so far, fed at the one point where each piece is written.
-    std::unique_ptr<Sha256> m_digest;
+    std::unique_ptr<BackgroundDigest> m_digest;
     bool m_associated = false;
     bool m_timedOut = false;
     qint64 m_written = 0;

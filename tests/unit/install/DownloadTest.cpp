@@ -1,3 +1,4 @@
+#include "BackgroundDigest.h"
 #include "LoopbackServer.h"
 #include "PackageDigest.h"
 #include "RecordingWindows.h"
@@ -445,4 +446,22 @@ TEST_F(DownloadTest, AMalformedDigestRefusesTheDownloadBeforeAnyRequest)
             << log.lines().join('\n').toStdString();
     }
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST(BackgroundDigest, TheSameDigestAsInOneGoWhateverThePieces)
+{
+    QByteArray body(5 * 1000 * 1000 + 11, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char(i * 2654435761u >> 13);
+    BackgroundDigest digest;
+    QByteArray reused; // the caller's buffer, overwritten as soon as add() returns
+    for (qsizetype at = 0, piece = 1; at < body.size(); at += piece, piece = piece * 3 % 300'007 + 1) {
+        reused = body.mid(at, piece);
+        digest.add(reused.constData(), reused.size());
+        reused.fill('x');
+    }
+    EXPECT_EQ(digest.finish(), Sha256::of(body));
+
+    BackgroundDigest dropped; // ended without finish(): the thread ends with it
+    dropped.add(body.constData(), 1000);
 }
