@@ -11,7 +11,8 @@ KESTRIN_PACKAGES=(
   libgtest-dev googletest
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth imagemagick x11-apps
-  openssl curl ca-certificates python3 procps
+  openssl curl ca-certificates python3 procps util-linux mount
+  libcurl4-openssl-dev
   libssl-dev libsodium-dev
 )
 

@@ -16,7 +16,7 @@ App::App(int &argc, char **argv)
         m_windowLog = std::make_unique<kestrin::LogWindowSink>([this](QWidget *window) { trackWindow(window); });
     m_logger = std::make_unique<kestrin::Logger>(StageCode, m_systemLog.get(), m_windowLog.get());
     kestrin::installLogger(m_logger.get());
-    kestrin::installTranslations(QLocale::system());
+    kestrin::installTranslations(QLocale::system().uiLanguages());
     setApplicationName(QStringLiteral("Kestrin"));
     setApplicationVersion(QString::fromLatin1(BuildSettings::shortVersion));
     // The process ends when our last window closes, hidden ones included (trackWindow).
@@ -34,9 +34,7 @@ void App::Opening(const QString &commandLine)
 {
     kestrin::guarded("App.Opening", [&] {
         GlobalMod::AppStartup();
-        isSilent = kestrin::isSilentCommandLine(commandLine);
-        GlobalMod::DebugPrint(QStringLiteral("isSilent = ") +
-                              (isSilent ? QStringLiteral("True") : QStringLiteral("False")));
+        isSilent = kestrin::readSilentMode(commandLine);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "DebugPrint.h"
+
 namespace kestrin {
 
 bool isSilentCommandLine(const QString &commandLine)
@@ -7,9 +9,17 @@ bool isSilentCommandLine(const QString &commandLine)
     return commandLine.contains(QStringLiteral("-silent"), Qt::CaseInsensitive);
 }
 
-QString commandLineText(const QStringList &arguments)
+bool readSilentMode(const QString &commandLine)
 {
-    return arguments.join(QLatin1Char(' '));
+    const bool silent = isSilentCommandLine(commandLine);
+    GlobalMod::DebugPrint(
+        QStringLiteral("isSilent = ") + (silent ? QStringLiteral("True") : QStringLiteral("False")));
+    return silent;
+}
+
+QString commandLineText(const QString &programPath, const QStringList &arguments)
+{
+    return (QStringList{programPath} + arguments).join(QLatin1Char(' '));
 }
 
 CommandLine parseCommandLine(const QStringList &arguments)

@@ -9,9 +9,14 @@ namespace kestrin {
 // the program's own path included (so "--silent" and "-SILENT" count too).
 bool isSilentCommandLine(const QString &commandLine);
 
-// The whole command line as one text: the arguments as given, the program's path first, joined
-// by blanks.
-QString commandLineText(const QStringList &arguments);
+// The opening handler's reading of the switch: isSilentCommandLine, with the decision logged as
+// "isSilent = True" or "isSilent = False" (a pre-release build shows it; a release drops it).
+bool readSilentMode(const QString &commandLine);
+
+// The whole command line as one text, joined by blanks: the program's absolute path first (not
+// argv[0], which holds only what the caller typed, "./kestrin" or a bare name found on PATH), then
+// the arguments after it as given.
+QString commandLineText(const QString &programPath, const QStringList &arguments);
 
 enum class RunKind { Window, List, Help, Version, UsageError };
 

@@ -10,18 +10,39 @@ namespace {
 constexpr char kContext[] = "Texts";
 constexpr char kTranslationFolder[] = ":/i18n";
 constexpr char kTranslationBase[] = "kestrin";
+constexpr char kBuiltInLanguage[] = "en";
+
+// Loads the translation file of one language we speak. Not QTranslator::load(QLocale): it walks the
+// user's whole list for a file, and since English has none (it is built in), "English, then German"
+// would get German.
+bool loadTranslation(QTranslator &translator, const QString &language)
+{
+    return translator.load(QString::fromLatin1(kTranslationBase) + QLatin1Char('_') + language,
+                           QString::fromLatin1(kTranslationFolder));
+}
 
 QString translatedFor(const char *key, const QString &language)
 {
     if (language.isEmpty())
         return QCoreApplication::translate(kContext, key);
+    const QString spoken = spokenLanguage({language});
     QTranslator translator;
-    if (!translator.load(QLocale(language), QString::fromLatin1(kTranslationBase), QStringLiteral("_"),
-                         QString::fromLatin1(kTranslationFolder)))
+    if (spoken == QLatin1String(kBuiltInLanguage) || !loadTranslation(translator, spoken))
         return {};
     return translator.translate(kContext, key);
 }
 } // namespace
+
+QString spokenLanguage(const QStringList &preferredLanguages)
+{
+    static const QList<QLocale::Language> spoken{QLocale::English, QLocale::German};
+    for (const QString &tag : preferredLanguages) {
+        const QLocale::Language language = QLocale(tag).language();
+        if (spoken.contains(language))
+            return QLocale::languageToCode(language);
+    }
+    return QString::fromLatin1(kBuiltInLanguage);
+}
 
 QString localizedString(const char *key, const char *defaultText, const QString &language)
 {
@@ -31,12 +52,14 @@ QString localizedString(const char *key, const char *defaultText, const QString 
     return translated;
 }
 
-bool installTranslations(const QLocale &locale)
+bool installTranslations(const QStringList &preferredLanguages)
 {
+    const QString language = spokenLanguage(preferredLanguages);
+    if (language == QLatin1String(kBuiltInLanguage))
+        return false;
     // Owned by the application for the rest of the run.
     auto *translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(locale, QString::fromLatin1(kTranslationBase), QStringLiteral("_"),
-                          QString::fromLatin1(kTranslationFolder))) {
+    if (!loadTranslation(*translator, language)) {
         delete translator;
         return false;
     }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <QString>
-
-class QLocale;
+#include <QStringList>
 
 // Every user-visible text that can be translated, as key + English default. The key is the owner's
 // name, a dot and the accessor's name ("App.strNoInternet"); translations live in the Qt Linguist
@@ -43,9 +42,14 @@ namespace kestrin {
 // installed on the application), or `defaultText` when there is none.
 QString localizedString(const char *key, const char *defaultText, const QString &language);
 
-// Installs the translation that fits `locale` on the running application. Returns whether one was
-// found; without one every text is its English default.
-bool installTranslations(const QLocale &locale);
+// The language the program speaks to a user who prefers `preferredLanguages` (most preferred
+// first, as QLocale::uiLanguages lists them): the first of them that the program speaks decides,
+// as macOS picks among a bundle's localizations. "en" (built in) or "de"; "en" when none fits.
+QString spokenLanguage(const QStringList &preferredLanguages);
+
+// Installs on the running application the translation for spokenLanguage(preferredLanguages).
+// Returns whether one was installed; for English none is needed, every text is its default.
+bool installTranslations(const QStringList &preferredLanguages);
 
 } // namespace kestrin
 

@@ -70,6 +70,14 @@ private:
             .arg(xml.columnNumber()));
 }
 
+// Whether a document type declaration brings declarations of its own (an internal subset in
+// brackets), as opposed to naming the root element and at most an outside identifier.
+bool declaresSomething(const QXmlStreamReader &xml)
+{
+    return !xml.entityDeclarations().isEmpty() || !xml.notationDeclarations().isEmpty()
+        || xml.text().contains(QLatin1Char('['));
+}
+
 } // namespace
 
 CatalogueDocument parseCatalogue(const QByteArray &text)
@@ -87,9 +95,14 @@ CatalogueDocument parseCatalogue(const QByteArray &text)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
-            // Refused before anything in it is used: no entity is expanded, no file is loaded.
-            throw Error(
-                QStringLiteral("The catalogue carries a document type declaration, which is not accepted"));
+            // "<!DOCTYPE catalogue>" declares nothing and is accepted; an outside DTD it names is
+            // never loaded (the reader has no resolver). A declaration of its own (an internal
+            // subset: entities, notations, attribute defaults) could change what the entries say,
+            // so it is refused before anything in it is used.
+            if (declaresSomething(xml))
+                throw Error(QStringLiteral("The catalogue's document type declaration declares entities or "
+                                           "defaults, which is not accepted"));
+            break;
         case QXmlStreamReader::EntityReference:
             // Only a declared entity can get here, and declarations are refused above.
             throw Error(QStringLiteral("The catalogue refers to the entity \"%1\"").arg(xml.name()));

@@ -51,8 +51,9 @@ inline constexpr int kMaxCatalogueDepth = 256;
 // well-formed gives no entries at all. Throws kestrin::Error when the text is empty, is not
 // well-formed XML (including bytes that are not in the declared encoding, UTF-8 by default, and
 // NUL bytes), has no root element, nests deeper than kMaxCatalogueDepth, or carries a document type
-// declaration. A document type declaration is refused outright: nothing in it is ever expanded or
-// loaded, so no entity can blow up or name a local file.
+// declaration that declares anything (an internal subset). "<!DOCTYPE catalogue>" and one that only
+// names an outside DTD are accepted; the outside DTD is never loaded and nothing is ever expanded,
+// so no entity can blow up or name a local file.
 CatalogueDocument parseCatalogue(const QByteArray &text);
 
 // Whether an entry whose "language" attribute is `languageAttribute` serves a user whose language

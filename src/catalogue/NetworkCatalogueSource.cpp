@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "CatalogueSignature.h"
 #include "Reachability.h"
+#include "UserAgent.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -227,6 +228,7 @@ RetrievalResult NetworkCatalogueSource::fetch() const
     manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     const auto request = [this](const QUrl &url) {
         QNetworkRequest get(url);
+        get.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
         if (m_tls)
             get.setSslConfiguration(*m_tls);
         return get;

@@ -65,7 +65,8 @@ double leadingNumber(const QString &text)
 {
     const QByteArray bytes = text.toLatin1();
     qsizetype i = 0;
-    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t'))
+    // A catalogue writer may put the value on its own line: every kind of leading white space goes.
+    while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n'))
         ++i;
     const qsizetype start = i;
     if (i < bytes.size() && (bytes[i] == '+' || bytes[i] == '-'))

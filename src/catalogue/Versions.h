@@ -43,9 +43,9 @@ inline constexpr double kFallbackOSVersionNumber = 10.911;
 // has no macOS version at all).
 double osVersionNumberOrFallback(const std::optional<OSVersion> &running);
 
-// The leading decimal number of a text, as a catalogue's "OSMin" is read: leading blanks, an
-// optional sign, digits and at most one decimal point; anything after that is ignored; a text that
-// does not start with a number reads as 0.
+// The leading decimal number of a text, as a catalogue's "OSMin" is read: leading white space
+// (blank, tab, CR, LF), an optional sign, digits and at most one decimal point; anything after
+// that is ignored; a text that does not start with a number reads as 0.
 double leadingNumber(const QString &text);
 
 // How an OS version number is shown to the user: the number without trailing zeros, with every

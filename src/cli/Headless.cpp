@@ -82,7 +82,7 @@ int runList(const CommandLine &commandLine)
         ~Uninstall() { installLogger(nullptr); }
     } uninstall;
 
-    installTranslations(QLocale::system());
+    installTranslations(QLocale::system().uiLanguages());
     GlobalMod::appFolder = applicationFolderFor(QCoreApplication::applicationFilePath());
 
     const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine);

@@ -32,7 +32,7 @@ public:
     // The digest of everything added (32 bytes), once the queue has drained. Call once.
     QByteArray finish();
 
-    static constexpr int maxQueued = 8;
+    static constexpr int maxQueued = 4;
 
 private:
     void work();

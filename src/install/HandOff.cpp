@@ -43,6 +43,16 @@ QString PackageHandOff::keep(const QString &packagePath, const QString &tempDir)
     return target;
 }
 
+bool PackageHandOff::giveBack(const QString &keptPath, const QString &packagePath) const
+{
+    const QString folder = QFileInfo(keptPath).absolutePath();
+    if (::rename(QFile::encodeName(keptPath).constData(), QFile::encodeName(packagePath).constData()) != 0)
+        QFile::remove(keptPath);
+    // The folder holds nothing else; rmdir refuses anything that is not an empty folder.
+    ::rmdir(QFile::encodeName(folder).constData());
+    return !QFileInfo::exists(folder);
+}
+
 int ClearHandOffFolders(const QString &tempDir, const QDateTime &now, std::chrono::hours keptFor)
 {
     const QString parent = QFileInfo(QDir::cleanPath(tempDir)).absolutePath();

@@ -51,11 +51,19 @@ void InstallFlow::InstallProduct(bool isSelf, const ProductRef &selectedProduct,
             return;
         }
 
-        if (modes.updatingSelf)
-            downloadedFile = m_seams.handOff.keep(downloadedFile, tempDir);
+        // Out of the temporary folder first, whichever product it is: that folder goes when the main
+        // window closes, and the installer may not have read the package by then.
+        const QString downloaded = downloadedFile;
+        downloadedFile = m_seams.handOff.keep(downloaded, tempDir);
         // Nothing is ended and no success shown unless the package really went to the installer.
-        if (!m_seams.launcher.openFile(downloadedFile))
-            throw Error(0, QStringLiteral("Cannot open ") + downloadedFile);
+        if (!m_seams.launcher.openFile(downloadedFile)) {
+            // Nobody will read it: back into the temporary folder, where Cancel or the close
+            // removes it, and no hand-off folder is left to wait a day for a later launch.
+            const QString kept = downloadedFile;
+            m_seams.handOff.giveBack(kept, downloaded);
+            downloadedFile = downloaded;
+            throw Error(0, QStringLiteral("Cannot open ") + kept);
+        }
 
         if (modes.updatingSelf) {
             if (ProgressWindow *window = m_seams.windows.current())

@@ -48,8 +48,9 @@ public:
 // reported in the progress window and removed; an accepted one is opened with the application the
 // system associates with it (the system installer), then the running product is ended and the
 // outcome shown. The updater's own package closes the progress window and the main window instead,
-// which ends the run; it is first moved to a hand-off folder so that the temporary folder's removal
-// at close does not take it from the installer.
+// which ends the run. Every accepted package is first moved to a hand-off folder so that the
+// temporary folder's removal at close does not take it from the installer; when the opener fails,
+// it goes back and the hand-off folder with it.
 class InstallFlow {
 public:
     struct Seams {

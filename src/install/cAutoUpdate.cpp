@@ -1,37 +1,34 @@
 #include "cAutoUpdate.h"
 
+#include "CurlTransfer.h"
 #include "DebugPrint.h"
 #include "ErrorReport.h"
 #include "PackageRoute.h"
 #include "ProgressWindow.h"
+#include "UserAgent.h"
 
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 namespace kestrin {
 
 namespace {
 
-// Chunks taken from the HTTP client and written out at once.
-constexpr qsizetype kChunkSize = 256 * 1024;
-
-// The errors QNetworkReply derives from an HTTP status. A response with such a status still has
-// a body, and the body is what counts: it is saved and goes on to validation like any other.
-bool isStatusError(QNetworkReply::NetworkError error)
-{
-    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-        || error == QNetworkReply::ProtocolInvalidOperationError
-        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-}
-
 bool isFetchable(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && !url.host().isEmpty()
         && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+// The request for a package: a plain GET that names the program, as the catalogue request does.
+CurlTransfer::Request packageRequest(const QUrl &url, const cAutoUpdate::Settings &settings)
+{
+    CurlTransfer::Request request;
+    request.url = url;
+    request.headers.append({QByteArrayLiteral("User-Agent"), userAgent()});
+    request.tls = settings.tls;
+    return request;
 }
 
 } // namespace
@@ -43,11 +40,7 @@ cAutoUpdate::cAutoUpdate(ProgressWindows &windows, InstallProduct install, Setti
     , m_settings(std::move(settings))
 {
     m_idle.setSingleShot(true);
-    m_idle.setInterval(m_settings.idleTimeout);
-    connect(&m_idle, &QTimer::timeout, this, [this] {
-        m_timedOut = true;
-        fail(QStringLiteral("Operation timed out"));
-    });
+    connect(&m_idle, &QTimer::timeout, this, &cAutoUpdate::idleExpired);
 }
 
 cAutoUpdate::cAutoUpdate(ProgressWindows &windows, InstallProduct install, QObject *parent)
@@ -87,89 +80,128 @@ void cAutoUpdate::start()
         return;
     }
     m_file.setFileName(localPath);
-    // Unbuffered: a write that does not fit on the disk fails here and now, not at a later flush.
+    // Unbuffered: our own buffer decides when to write, and a write that does not fit on the disk
+    // fails then, during the transfer, not at a later flush.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         fail(m_file.errorString());
         return;
     }
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    if (m_settings.tls)
-        request.setSslConfiguration(*m_settings.tls);
-    m_timedOut = false;
-    m_written = 0;
-    m_chunk.resize(kChunkSize);
+    m_received = 0;
+    m_announced = -1;
+    m_lastReportMs = -1;
+    m_writeError.clear();
+    m_pending.reserve(qsizetype(m_settings.writeBufferSize));
+    m_pending.resize(0);
+    m_clock.start();
+    m_lastByteMs = 0;
     m_digest.reset(UpdateSHA256.state == PackageDigest::State::Given ? new BackgroundDigest : nullptr);
-    m_reply = m_network->get(request);
-    m_reply->setReadBufferSize(m_settings.readBufferSize);
-    connect(m_reply, &QNetworkReply::readyRead, this, &cAutoUpdate::readAvailable);
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { m_idle.start(); });
-    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        m_idle.start();
-        ReceivingProgressed(received, total);
-    });
-    connect(m_reply, &QNetworkReply::finished, this, &cAutoUpdate::transferFinished);
-    m_idle.start();
+
+    m_transfer = new CurlTransfer;
+    CurlTransfer::Handlers handlers;
+    handlers.sink = [this](const char *data, qint64 size) { return receive(data, size); };
+    handlers.headerReceived = [this](qint64 announced) { headerReceived(announced); };
+    // Written out whenever the network pauses, so the file holds what has arrived.
+    handlers.drained = [this] {
+        if (!flush())
+            fail(m_writeError);
+    };
+    handlers.finished = [this](const CurlTransfer::Result &result) { transferFinished(result); };
+    m_transfer->start(packageRequest(url, m_settings), std::move(handlers));
+    m_idle.start(m_settings.idleTimeout);
 }
 
-void cAutoUpdate::readAvailable()
+void cAutoUpdate::transferFinished(const CurlTransfer::Result &result)
 {
-    if (!m_reply)
-        return;
-    m_idle.start();
-    while (m_reply && m_reply->bytesAvailable() > 0) {
-        const qint64 got = m_reply->read(m_chunk.data(), m_chunk.size());
-        if (got <= 0)
-            break;
-        // A write cut short (the disk filling up) reports its cause only when tried again.
-        for (qint64 done = 0; done < got;) {
-            const qint64 wrote = m_file.write(m_chunk.constData() + done, got - done);
-            if (wrote <= 0) {
-                fail(m_file.errorString());
-                return;
-            }
-            done += wrote;
-        }
-        if (m_digest)
-            m_digest->add(m_chunk.constData(), got);
-        m_written += got;
-    }
-}
-
-void cAutoUpdate::transferFinished()
-{
-    if (!m_reply)
-        return;
-    readAvailable();
-    if (!m_reply)
-        return; // the last write failed and has been reported
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (error != QNetworkReply::NoError && !(status.isValid() && isStatusError(error))) {
-        fail(m_reply->errorString());
+    if (!result.ok) {
+        fail(m_writeError.isEmpty() ? result.errorMessage : m_writeError);
         return;
     }
-    // A body that ends before the announced length is a broken transfer, not a package. (A body
-    // the client decompressed has no announced length of its own to compare with.)
-    const QByteArray encoding = m_reply->rawHeader("Content-Encoding").trimmed();
-    const bool decoded = !encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0;
-    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
-    if (!decoded && announced.isValid() && m_written < announced.toLongLong()) {
-        fail(QStringLiteral("The connection ended after %1 of %2 bytes")
-                 .arg(m_written)
-                 .arg(announced.toLongLong()));
+    if (!flush()) {
+        fail(m_writeError);
         return;
     }
-    const QString url = m_reply->url().toString();
+    // A body that ends before the announced length is a broken transfer, not a package.
+    if (m_announced >= 0 && m_received < m_announced) {
+        fail(QStringLiteral("The connection ended after %1 of %2 bytes").arg(m_received).arg(m_announced));
+        return;
+    }
+    const QPointer<cAutoUpdate> self(this);
+    ReceivingProgressed(m_received, m_announced >= 0 ? m_announced : m_received);
+    if (!self)
+        return;
     stopTransfer();
     if (!packageMatchesDigest())
         return;
-    const QPointer<cAutoUpdate> self(this);
-    FileReceived(url, status.toInt(), localPath);
+    FileReceived(result.url, result.httpStatus, localPath);
     if (self)
         emit ended();
+}
+
+bool cAutoUpdate::receive(const char *data, qint64 size)
+{
+    m_lastByteMs = m_clock.elapsed();
+    if (m_pending.size() + size > m_settings.writeBufferSize && !flush())
+        return false;
+    if (size >= m_settings.writeBufferSize) {
+        if (!writeOut(data, size)) // larger than the buffer: straight through
+            return false;
+    } else {
+        m_pending.append(data, qsizetype(size));
+    }
+    m_received += size;
+    if (m_lastReportMs < 0 || m_lastByteMs - m_lastReportMs >= kProgressIntervalMs)
+        reportProgress();
+    return true;
+}
+
+bool cAutoUpdate::flush()
+{
+    if (!writeOut(m_pending.constData(), m_pending.size()))
+        return false;
+    m_pending.resize(0);
+    return true;
+}
+
+bool cAutoUpdate::writeOut(const char *data, qint64 size)
+{
+    // A write cut short (the disk filling up) reports its cause only when tried again.
+    for (qint64 done = 0; done < size;) {
+        const qint64 wrote = m_file.write(data + done, size - done);
+        if (wrote <= 0) {
+            m_writeError = m_file.errorString();
+            return false;
+        }
+        done += wrote;
+    }
+    // The digest sees exactly what the file gets, as it gets it: nothing is read back.
+    if (m_digest)
+        m_digest->add(data, size);
+    return true;
+}
+
+void cAutoUpdate::headerReceived(qint64 announcedLength)
+{
+    m_lastByteMs = m_clock.elapsed();
+    m_announced = announcedLength;
+}
+
+void cAutoUpdate::reportProgress()
+{
+    m_lastReportMs = m_clock.elapsed();
+    ReceivingProgressed(m_received, m_announced);
+}
+
+void cAutoUpdate::idleExpired()
+{
+    // The timer is not restarted for every piece that arrives; it looks at the last arrival when it
+    // fires and waits on for the time that remains.
+    const qint64 idle = m_clock.elapsed() - m_lastByteMs;
+    const qint64 limit = m_settings.idleTimeout.count();
+    if (idle < limit) {
+        m_idle.start(int(limit - idle));
+        return;
+    }
+    fail(QStringLiteral("Operation timed out"));
 }
 
 void cAutoUpdate::fail(const QString &message)
@@ -214,15 +246,16 @@ void cAutoUpdate::refusePackage(const QString &reason, const QString &report)
 void cAutoUpdate::stopTransfer()
 {
     m_idle.stop();
-    if (m_reply) {
-        QNetworkReply *reply = m_reply;
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
+    if (m_transfer) {
+        CurlTransfer *transfer = m_transfer;
+        m_transfer = nullptr;
+        transfer->abort();
+        // Later: this may run inside the transfer's own event handler.
+        transfer->deleteLater();
     }
     if (m_file.isOpen())
         m_file.close();
+    m_pending = QByteArray();
 }
 
 void cAutoUpdate::Disconnect()

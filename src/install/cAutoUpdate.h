@@ -1,9 +1,11 @@
 #pragma once
 
 #include "BackgroundDigest.h"
+#include "CurlTransfer.h"
 #include "PackageDigest.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QPointer>
@@ -16,9 +18,6 @@
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace kestrin {
 
 class ProgressWindows;
@@ -27,17 +26,19 @@ class ProgressWindows;
 // shows how far it has come, then hands over to the installation. One connection per download; the
 // progress window owns it.
 //
-// The body streams to the file through a bounded read buffer, so memory does not grow with the
-// package. The time-out is the time without any byte arriving, from the request on. Redirects are
-// followed only where they are no less safe (never https to http); TLS peers are verified against
-// the system's trust store. Only http and https addresses are fetched.
+// The body streams to the file through one bounded buffer, so memory does not grow with the
+// package; every piece of it passes receive() on its way to the file. The time-out is the time
+// without any byte arriving, from the request on. Redirects are followed only where they are no less
+// safe (never https to http); TLS peers are verified against the system's trust store. Only http and
+// https addresses are fetched. The transfer itself is CurlTransfer's (libcurl on this thread's event
+// loop); progress reaches the window at most every kProgressIntervalMs while bytes arrive.
 class cAutoUpdate : public QObject {
     Q_OBJECT
 public:
     struct Settings {
         std::chrono::milliseconds idleTimeout { 60'000 };
-        // What the HTTP client may hold for us before we write it out.
-        qint64 readBufferSize = 1 << 20;
+        // The bytes gathered before they are written out: few large writes, not one per TLS record.
+        qint64 writeBufferSize = 1 << 20;
         // Trust settings for the peer; empty: the system's defaults.
         std::optional<QSslConfiguration> tls;
     };
@@ -62,9 +63,12 @@ public:
     // Stops a transfer still running and closes the file, without raising an event. No effect
     // after the end of the transfer.
     void Disconnect();
-    bool isTransferring() const { return m_reply != nullptr; }
+    bool isTransferring() const { return m_transfer != nullptr; }
     // Whether Update has handed the connection to a progress window, which then owns it.
     bool isAssociated() const { return m_associated; }
+
+    // How often, at most, the progress window hears of bytes arriving.
+    static constexpr qint64 kProgressIntervalMs = 50;
 
     // The connection's events, raised by the transfer.
     void ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes);
@@ -77,8 +81,15 @@ signals:
 
 private:
     void start();
-    void readAvailable();
-    void transferFinished();
+    // The sink: each piece of the body, in order, on its way to the file.
+    bool receive(const char *data, qint64 size);
+    // Writes out what the buffer holds.
+    bool flush();
+    bool writeOut(const char *data, qint64 size);
+    void headerReceived(qint64 announcedLength);
+    void transferFinished(const CurlTransfer::Result &result);
+    void idleExpired();
+    void reportProgress();
     void fail(const QString &message);
     void stopTransfer();
     // The package's digest against the catalogue's, before anything else looks at the file. On a
@@ -89,16 +100,19 @@ private:
     ProgressWindows &m_windows;
     InstallProduct m_install;
     Settings m_settings;
-    QNetworkAccessManager *m_network = nullptr;
-    QNetworkReply *m_reply = nullptr;
+    CurlTransfer *m_transfer = nullptr;
     QFile m_file;
-    QTimer m_idle;
-    QByteArray m_chunk;
-    // The digest of the body so far, fed at the one point where each piece is written.
+    QByteArray m_pending; // the write buffer, allocated once per transfer
+    QString m_writeError;
+    // The digest of the body, fed where each piece is written to the file.
     std::unique_ptr<BackgroundDigest> m_digest;
+    QTimer m_idle;
+    QElapsedTimer m_clock;
+    qint64 m_lastByteMs = 0;
+    qint64 m_lastReportMs = -1;
+    qint64 m_announced = -1;
     bool m_associated = false;
-    bool m_timedOut = false;
-    qint64 m_written = 0;
+    qint64 m_received = 0;
 };
 
 } // namespace kestrin

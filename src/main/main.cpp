@@ -22,7 +22,7 @@ int main(int argc, char **argv)
         return kestrin::runHeadless(commandLine, argc, argv);
 
     App app(argc, argv);
-    app.Opening(kestrin::commandLineText(arguments));
+    app.Opening(kestrin::commandLineText(QCoreApplication::applicationFilePath(), arguments.mid(1)));
 
     // One windowed run at a time for this user, claimed before the launch sequence empties the
     // temporary folder: a second run (a silent check while a person has the window open, or the

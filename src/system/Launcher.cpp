@@ -1,12 +1,16 @@
 #include "Launcher.h"
 
 #include "ErrorReport.h"
+#include "ProcessRunner.h"
 
 #include <QUrl>
 
 namespace kestrin {
 
-Launcher::Launcher(const ProcessRunner &runner) : m_runner(runner) {}
+Launcher::Launcher(const ProcessRunner &runner, std::chrono::milliseconds openerBound)
+    : m_runner(runner), m_openerBound(openerBound)
+{
+}
 
 Launcher::~Launcher() = default;
 
@@ -22,6 +26,15 @@ QString browserAddress(const QString &url)
         && scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
         return {};
     return QString::fromLatin1(parsed.toEncoded(QUrl::FullyEncoded));
+}
+
+bool Launcher::handOver(const QString &opener, const QString &target) const
+{
+    if (target.isEmpty() || target.startsWith(QLatin1Char('-')))
+        return false; // the opener would read that as an option
+    // Started detached, an opener "succeeds" even when it then fails to hand the document over
+    // (no such file, no application for it): its exit status is the only verdict there is.
+    return m_runner.run(opener, {target}, m_openerBound).exitedWith(0);
 }
 
 bool Launcher::GotoURL(const QString &url) const

@@ -25,7 +25,9 @@ bool Launcher::openFile(const QString &path) const
 {
     if (path.isEmpty())
         return false;
-    return xdgOpen(runner(), QFileInfo(path).absoluteFilePath());
+    // xdg-open returns once the desktop's handler has the file. Where it must run a handler itself
+    // and that handler stays in front of it, the bound ends the wait and the open counts as failed.
+    return handOver(QStringLiteral("xdg-open"), QFileInfo(path).absoluteFilePath());
 }
 
 bool Launcher::startApplication(const QString &bundlePath) const

@@ -7,26 +7,26 @@
 namespace kestrin {
 
 namespace {
-// open(1) hands a file to the application the system associates with it, an address to the default
-// browser and a bundle to Launch Services, bringing it to the front, and returns without waiting.
-bool openWithSystem(const ProcessRunner &runner, const QString &target)
-{
-    if (target.isEmpty() || target.startsWith(QLatin1Char('-')))
-        return false; // open would read that as an option
-    return runner.startDetached(QStringLiteral("/usr/bin/open"), {target});
-}
+const QString kOpen = QStringLiteral("/usr/bin/open");
 } // namespace
+
+// open(1) hands a file to the application the system associates with it, an address to the default
+// browser and a bundle to Launch Services, bringing it to the front. Without -W it returns as soon
+// as Launch Services has taken the target, with a non-zero status when it could not (no such file,
+// no application for it, a damaged bundle).
 
 bool Launcher::openURL(const QString &url) const
 {
-    return openWithSystem(runner(), url);
+    if (url.isEmpty() || url.startsWith(QLatin1Char('-')))
+        return false; // open would read that as an option
+    return runner().startDetached(kOpen, {url});
 }
 
 bool Launcher::openFile(const QString &path) const
 {
     if (path.isEmpty())
         return false;
-    return openWithSystem(runner(), QFileInfo(path).absoluteFilePath());
+    return handOver(kOpen, QFileInfo(path).absoluteFilePath());
 }
 
 bool Launcher::startApplication(const QString &bundlePath) const
@@ -34,7 +34,7 @@ bool Launcher::startApplication(const QString &bundlePath) const
     if (bundlePath.isEmpty())
         return false;
     // -n is not given: an already running copy is brought to the front rather than doubled.
-    return openWithSystem(runner(), QFileInfo(bundlePath).absoluteFilePath());
+    return handOver(kOpen, QFileInfo(bundlePath).absoluteFilePath());
 }
 
 } // namespace kestrin

@@ -20,9 +20,17 @@ inline constexpr quint64 IsLocalAddress = 0x10000;
 inline constexpr quint64 IsDirect = 0x20000;
 } // namespace ReachabilityFlag
 
+// How long the system's resolver waits for a name server before it asks again (resolv.conf
+// "timeout", 5 s unless configured otherwise, on Linux and macOS alike).
+inline constexpr std::chrono::milliseconds kResolverRetryAfter { 5000 };
+
 // How long the system may take to answer, name lookup included. A lookup that hangs past this
-// counts as no answer.
-inline constexpr std::chrono::milliseconds kReachabilityBound { 3000 };
+// counts as no answer. It must outlast one resolver retry: when the first question to a name
+// server is lost (a dropped packet, a first server that is down), the answer comes only after
+// the resolver's wait and a second round trip, and a shorter bound would show a user who is online
+// the offline message. Three seconds more leave room for that second round trip on a slow link.
+inline constexpr std::chrono::milliseconds kReachabilityBound
+    = kResolverRetryAfter + std::chrono::milliseconds(3000);
 
 // The system's view of whether `host` can be reached with the current network configuration,
 // without sending anything to it: the flag bits, or nothing when the system cannot answer (also

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // "-silent" anywhere, the same whether looked for in one argument or in the joined line.
-    const bool silent = isSilentCommandLine(commandLineText(QStringList{QStringLiteral("/Applications/Kestrin.app")} + arguments));
+    const bool silent
+        = isSilentCommandLine(commandLineText(QStringLiteral("/Applications/Kestrin.app"), arguments));
     FUZZ_CHECK(silent == std::any_of(arguments.cbegin(), arguments.cend(), [](const QString &argument) {
                    return argument.contains(QLatin1String("-silent"), Qt::CaseInsensitive);
                }));

@@ -62,4 +62,19 @@ QString fixturePath(const QString &name);
 // Writes `bytes` to `path`, creating folders; returns success.
 bool writeFile(const QString &path, const QByteArray &bytes);
 
+// Running the current test again in a child process of this test program, for cases the
+// machine's privileges decide: permissions do not bind root (CI runs as root), and mounting a small
+// file system needs privileges a developer's account lacks. The child runs only the current test;
+// its outcome becomes this test's outcome.
+//
+//   if (test::rerunWithoutRoot()) return;    // as root: ran again as an unprivileged user
+//   if (test::rerunWhereMountingWorks()) return; // cannot mount: ran again in a user namespace
+//
+// Both return false, and do nothing, when the test can run here as it is (already unprivileged,
+// or able to mount) and inside the child itself.
+bool rerunWithoutRoot(const QList<qint64> &groups = {}); // the child's only groups
+bool rerunWhereMountingWorks();
+// Whether this process is such a child.
+bool isRerunChild();
+
 } // namespace kestrin::test

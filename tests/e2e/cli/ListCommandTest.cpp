@@ -5,19 +5,124 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace kestrin;
 
 namespace {
+
+// A name server on a loopback address of its own (127.53.x.y), port 53, so only root can start it.
+// It answers every A question with its own address and every other question with no records. It
+// can lose the first round of questions (those of the first second: the resolver asks for A and
+// AAAA at once, and with one of them answered it would give up the other), as dropped packets or
+// a first server that is down would.
+class FakeNameServer {
+public:
+    explicit FakeNameServer(bool loseFirstQuestion)
+        : m_loseFirst(loseFirstQuestion)
+    {
+        for (int attempt = 0; attempt < 20 && m_socket < 0; ++attempt) {
+            const quint32 host = (127u << 24) | (53u << 16) | quint32(QRandomGenerator::global()->bounded(1, 255) << 8)
+                | quint32(QRandomGenerator::global()->bounded(1, 255));
+            const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(53);
+            address.sin_addr.s_addr = htonl(host);
+            if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+                m_socket = fd;
+                m_host = host;
+            } else if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        if (m_socket >= 0)
+            m_thread = std::thread([this] { serve(); });
+    }
+    ~FakeNameServer()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+    FakeNameServer(const FakeNameServer &) = delete;
+    FakeNameServer &operator=(const FakeNameServer &) = delete;
+
+    bool listening() const { return m_socket >= 0; }
+    QString address() const { return QHostAddress(m_host).toString(); }
+    int questions() const { return m_questions; }
+
+private:
+    void serve()
+    {
+        timeval wake{0, 100'000};
+        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &wake, sizeof wake);
+        while (!m_stop) {
+            unsigned char query[512];
+            sockaddr_in peer{};
+            socklen_t peerLength = sizeof peer;
+            const ssize_t length
+                = ::recvfrom(m_socket, query, sizeof query, 0, reinterpret_cast<sockaddr *>(&peer), &peerLength);
+            if (length < 17)
+                continue;
+            ++m_questions;
+            if (!m_firstQuestion.isValid())
+                m_firstQuestion.start();
+            if (m_loseFirst && m_firstQuestion.elapsed() < 1000)
+                continue;
+            // Header, then the one question: labels up to the empty one, its type and class.
+            qsizetype end = 12;
+            while (end < length && query[end] != 0)
+                end += query[end] + 1;
+            end += 5;
+            if (end > length)
+                continue;
+            const bool askedForA = query[end - 4] == 0 && query[end - 3] == 1;
+            QByteArray answer(reinterpret_cast<const char *>(query), end);
+            answer[2] = char(0x81); // an answer, recursion was wanted
+            answer[3] = char(0x80); // and is available; no error
+            answer[6] = 0;
+            answer[7] = askedForA ? 1 : 0;
+            answer[8] = answer[9] = answer[10] = answer[11] = 0;
+            if (askedForA) {
+                const char record[] = {char(0xc0), 12, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4};
+                answer.append(record, sizeof record);
+                const quint32 host = htonl(m_host);
+                answer.append(reinterpret_cast<const char *>(&host), 4);
+            }
+            ::sendto(m_socket, answer.constData(), size_t(answer.size()), 0, reinterpret_cast<sockaddr *>(&peer),
+                     peerLength);
+        }
+    }
+
+    bool m_loseFirst;
+    int m_socket = -1;
+    quint32 m_host = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_questions{0};
+    QElapsedTimer m_firstQuestion; // only the serving thread touches it
+    std::thread m_thread;
+};
 
 struct ProgramRun {
     int exitCode = -1;
@@ -68,6 +173,8 @@ protected:
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.remove(QStringLiteral("LANGUAGE"));
+        if (!preferredLanguages.isEmpty())
+            environment.insert(QStringLiteral("LANGUAGE"), preferredLanguages);
         environment.insert(QStringLiteral("LC_ALL"), language);
         environment.insert(QStringLiteral("LANG"), language);
         QProcess process;
@@ -87,6 +194,29 @@ protected:
         return result;
     }
 
+    // Runs the program as run() does, in a mount namespace of its own whose name lookup the test
+    // decides: /etc/hosts names only localhost, and names go to `nameServer` (an address) or, when
+    // it is empty, nowhere. Root gets the namespace directly; anyone else in a user namespace.
+    ProgramRun runWithNames(const QStringList &arguments, const QString &nameServer, const QString &executable)
+    {
+        const QString hosts = folder.filePath(QStringLiteral("hosts"));
+        const QString resolver = folder.filePath(QStringLiteral("resolv.conf"));
+        const QString nsswitch = folder.filePath(QStringLiteral("nsswitch.conf"));
+        EXPECT_TRUE(test::writeFile(hosts, "127.0.0.1 localhost\n::1 localhost\n"));
+        // The resolver's own defaults, written out: five seconds before it asks again.
+        EXPECT_TRUE(test::writeFile(resolver, nameServer.isEmpty() ? QByteArray("options timeout:5 attempts:2\n")
+                                                                    : "nameserver " + nameServer.toLatin1()
+                                                                          + "\noptions timeout:5 attempts:2\n"));
+        EXPECT_TRUE(test::writeFile(nsswitch, nameServer.isEmpty() ? "hosts: files\n" : "hosts: files dns\n"));
+        QStringList wrapped{QStringLiteral("--mount"), QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
+                            QStringLiteral("mount --bind \"$1\" /etc/hosts && mount --bind \"$2\" /etc/resolv.conf && "
+                                           "mount --bind \"$3\" /etc/nsswitch.conf && shift 3 && exec \"$@\""),
+                            QStringLiteral("sh"), hosts, resolver, nsswitch, executable};
+        if (::geteuid() != 0)
+            wrapped = QStringList{QStringLiteral("--user"), QStringLiteral("--map-root-user")} + wrapped;
+        return run(wrapped + arguments, QStringLiteral("C.UTF-8"), QStringLiteral("unshare"));
+    }
+
     // Every item under the temporary folder with its size and modification time.
     QStringList snapshot() const
     {
@@ -104,6 +234,7 @@ protected:
     QTemporaryDir folder;
     QString root;
     QString secret;
+    QString preferredLanguages; // LANGUAGE for the runs: the user's list, most preferred first
 };
 
 } // namespace
@@ -168,6 +299,36 @@ TEST_F(ListCommand, TheUsersLanguageChoosesEntriesAndTexts)
                                          "lumora Reader\t3.1.0\t3.2.0\tUpdate verf\u00fcgbar\n"
                                          "Lumora Scanning\t1.4.0\t1.4.0\tAktuell\n"
                                          "Skarvo Notes\t1.5.0\t2.0.0\tUpdate zum Kauf verf\u00fcgbar\n"));
+}
+
+TEST_F(ListCommand, TheFirstPreferredLanguageWeSpeakChoosesEntriesAndTexts)
+{
+    const QString english = QStringLiteral("Lumora\t4.2.0\t5.0.0\tUpdate requires macOS 99 or later\n"
+                                           "lumora Reader\t3.1.0\t3.2.0\tUpdate available\n"
+                                           "Lumora Scanning\t1.4.0\t1.4.0\tUp-to-date\n"
+                                           "Skarvo Notes\t1.5.0\t2.0.0\tUpdate available to buy\n");
+    const QString german = QStringLiteral("Lumora\t4.2.0\t5.0.0\tUpdate erfordert macOS 99 oder neuer\n"
+                                          "Lumora Deutsch\t4.2.0\t4.2.0\tAktuell\n"
+                                          "lumora Reader\t3.1.0\t3.2.0\tUpdate verf\u00fcgbar\n"
+                                          "Lumora Scanning\t1.4.0\t1.4.0\tAktuell\n"
+                                          "Skarvo Notes\t1.5.0\t2.0.0\tUpdate zum Kauf verf\u00fcgbar\n");
+    const struct {
+        const char *languages; // LANGUAGE
+        const char *locale; // LANG and LC_ALL
+        const QString &expected;
+    } table[] = {
+        {"en_GB:de", "en_GB.UTF-8", english}, {"en_US:de_DE", "de_DE.UTF-8", english},
+        {"de:en", "en_GB.UTF-8", german},     {"fr:de", "fr_FR.UTF-8", german},
+        {"fr", "fr_FR.UTF-8", english},       {"de_AT:en_GB", "C.UTF-8", german},
+    };
+    const QString path = catalogue("listing.xml");
+    for (const auto &row : table) {
+        preferredLanguages = QLatin1String(row.languages);
+        const ProgramRun result
+            = run({QStringLiteral("--list"), QStringLiteral("--catalogue"), path}, QLatin1String(row.locale));
+        EXPECT_EQ(result.exitCode, 0) << row.languages << ": " << result.err.toStdString();
+        EXPECT_EQ(result.out, row.expected) << row.languages;
+    }
 }
 
 TEST_F(ListCommand, TheDebugFileNextToTheProgramReplacesTheNetwork)
@@ -268,19 +429,36 @@ TEST_F(ListCommand, ChangesNoFile)
 
 TEST_F(ListCommand, AnUnreachableHostGivesTheOfflineMessage)
 {
-    // Without a debug file or --catalogue the network is asked; the build's placeholder host cannot
-    // be reached from anywhere, so the probe says no.
-    if (!QByteArray(BuildSettings::probeHost).endsWith(".invalid"))
-        GTEST_SKIP() << "this build names a real download host";
+    // Without a debug file or --catalogue the network is asked. Whatever this machine's hosts file
+    // or name servers say, here no name resolves, so the probe says no.
     const QString copy = folder.filePath(QStringLiteral("bin/kestrin"));
     ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
     ASSERT_TRUE(QFile::copy(program(), copy));
-    const ProgramRun result = run({QStringLiteral("--list")}, QStringLiteral("C.UTF-8"), copy);
-    EXPECT_EQ(result.exitCode, 2);
+    const ProgramRun result = runWithNames({QStringLiteral("--list")}, QString(), copy);
+    EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
     EXPECT_EQ(result.out, QString());
     EXPECT_TRUE(result.err.contains(QLatin1String("Error: Failed to get update information. Check you are online and "
                                                   "your firewall is not blocking this app.")))
         << result.err.toStdString();
+}
+
+TEST_F(ListCommand, ALostNameServerAnswerIsNoOfflineMessage)
+{
+    // The first question to the name server goes unanswered; the resolver asks again after its five
+    // seconds and gets the host. The user is online: the catalogue is fetched (and fails here, as
+    // nothing serves it), and the offline message is not shown.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can serve names on port 53";
+    FakeNameServer names(true);
+    ASSERT_TRUE(names.listening());
+    const QString copy = folder.filePath(QStringLiteral("bin/kestrin"));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
+    ASSERT_TRUE(QFile::copy(program(), copy));
+    const ProgramRun result = runWithNames({QStringLiteral("--list")}, names.address(), copy);
+    EXPECT_GE(names.questions(), 2) << "the resolver asked again";
+    EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains(QLatin1String("Failed to get update information"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QLatin1String("frmMain.DownloadXML Error ("))) << result.err.toStdString();
 }
 
 TEST_F(ListCommand, JsonShowsThePackageDigestWhereTheEntryGivesOne)

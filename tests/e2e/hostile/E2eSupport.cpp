@@ -12,7 +12,9 @@
 #include <QRandomGenerator>
 #include <QThread>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -163,6 +165,7 @@ QString sanitizerReport(const QString &text)
 
 Canaries::Canaries()
     : m_inotify(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    , m_initError(m_inotify < 0 ? errno : 0)
 {
 }
 
@@ -184,22 +187,23 @@ void Canaries::plantFolder(const QString &path)
     m_folders << path;
 }
 
-void Canaries::watch()
+QStringList Canaries::watch()
 {
+    QStringList failures;
     if (m_inotify < 0)
-        return;
-    for (auto it = m_files.cbegin(); it != m_files.cend(); ++it) {
-        const int watch = ::inotify_add_watch(m_inotify, QFile::encodeName(it.key()).constData(),
-            IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+        return { QStringLiteral("inotify: ") + QString::fromLocal8Bit(strerror(m_initError)) };
+    const auto add = [&](const QString &path, uint32_t events) {
+        const int watch = ::inotify_add_watch(m_inotify, QFile::encodeName(path).constData(), events);
         if (watch >= 0)
-            m_watches.insert(watch, it.key());
-    }
-    for (const QString &folder : m_folders) {
-        const int watch = ::inotify_add_watch(m_inotify, QFile::encodeName(folder).constData(),
-            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF);
-        if (watch >= 0)
-            m_watches.insert(watch, folder);
-    }
+            m_watches.insert(watch, path);
+        else
+            failures << path + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(errno));
+    };
+    for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
+        add(it.key(), IN_OPEN | IN_ACCESS | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+    for (const QString &folder : m_folders)
+        add(folder, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF);
+    return failures;
 }
 
 QStringList Canaries::touched()

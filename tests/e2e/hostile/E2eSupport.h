@@ -80,7 +80,9 @@ public:
     void plant(const QString &path, const QByteArray &content);
     // A folder whose entries must not change.
     void plantFolder(const QString &path);
-    void watch();
+    // Starts watching every canary. Returns what could not be watched (no inotify here, a watch
+    // limit reached), one text each; a row whose watch failed would pass without looking.
+    QStringList watch();
     // What happened to the canaries since watch(), one text per event ("opened /x/y").
     QStringList touched();
     // Canaries that are missing or changed (checked after touched(), which it does not disturb).
@@ -89,6 +91,7 @@ public:
 
 private:
     int m_inotify = -1;
+    int m_initError = 0;
     QHash<int, QString> m_watches;
     QHash<QString, QByteArray> m_files;
     QStringList m_folders;

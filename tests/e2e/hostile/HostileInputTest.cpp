@@ -181,6 +181,17 @@ QStringList callOf(const Scene &scene, const QString &name)
     return {};
 }
 
+// The package validated at `saved` was opened from a hand-off folder beside the run's temporary
+// folder, under its own name.
+void expectOpenedFromHandOff(const Scene &scene, const QString &saved)
+{
+    const QStringList opened = callOf(scene, QStringLiteral("xdg-open"));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].startsWith(scene.sandbox.runFolder() + QStringLiteral(".handoff-")))
+        << opened[0].toStdString();
+    EXPECT_EQ(QFileInfo(opened[0]).fileName(), QFileInfo(saved).fileName());
+}
+
 // A file system of its own, read-only, where this process may mount one (as root).
 class ReadOnlyMount {
 public:
@@ -326,6 +337,20 @@ const Row kRows[] = {
         .arguments = kListCatalogue,
         .plant = [](Scene &s) { listFile(s, externalEntity(s.sandbox.secret())); },
         .expect = { .exit = 3, .err = { "document type declaration" } } },
+    { .name = "ListCatalogueOutsideDTDNamingTheSecret",
+        .input = "a document type that names the secret file as its outside DTD (accepted, never loaded)",
+        .via = Via::List,
+        .arguments = kListCatalogue,
+        .plant =
+            [](Scene &s) {
+                QByteArray text = upToDateCatalogue(s);
+                const QByteArray doctype
+                    = "<!DOCTYPE catalogue SYSTEM \"file://" + s.sandbox.secret().toUtf8() + "\">\n";
+                const qsizetype root = text.indexOf("<catalogue");
+                ASSERT_GE(root, 0);
+                listFile(s, text.insert(root, doctype));
+            },
+        .expect = { .out = { "Lumora\t1.0.0\t1.0.0\tUp-to-date\n" } } },
     { .name = "ListNamesWithLineFeedsTabsAndShellCharacters",
         .input = "product names holding a line feed, tabs and $(...); a path holding ; and $(...)",
         .via = Via::List,
@@ -759,7 +784,7 @@ const Row kRows[] = {
                         = s.sandbox.runFolder() + QStringLiteral("/..%2F..%2F..%2Fvictim%2Fkeep.txt.pkg");
                     EXPECT_EQ(
                         callOf(s, QStringLiteral("pkgutil")), (QStringList { "--check-signature", saved }));
-                    EXPECT_EQ(callOf(s, QStringLiteral("xdg-open")), QStringList { saved });
+                    expectOpenedFromHandOff(s, saved);
                 } } },
     { .name = "DrivenPackageNamedLikeAnOption",
         .input = "a package named -rf.pkg",
@@ -782,7 +807,7 @@ const Row kRows[] = {
                     const QString saved = s.sandbox.runFolder() + QStringLiteral("/-rf.pkg");
                     EXPECT_EQ(
                         callOf(s, QStringLiteral("pkgutil")), (QStringList { "--check-signature", saved }));
-                    EXPECT_EQ(callOf(s, QStringLiteral("xdg-open")), QStringList { saved });
+                    expectOpenedFromHandOff(s, saved);
                 } } },
     { .name = "DrivenPackageNamedWithShellCharacters",
         .input = "a package named $(touch pwned);rm -rf ~&'x'.pkg, not signed",
@@ -1103,7 +1128,9 @@ TEST_P(HostileInput, Row)
         arguments << substituted(argument, scene);
 
     const QStringList before = sandbox.snapshot();
-    sandbox.canaries().watch();
+    const QStringList unwatched = sandbox.canaries().watch();
+    ASSERT_TRUE(unwatched.isEmpty()) << "the planted files cannot be watched: "
+                                     << unwatched.join(QStringLiteral("; ")).toStdString();
     const QString program = row.via == Via::Driven ? sandbox.driver() : sandbox.program();
     const Outcome outcome = runProgram(program, arguments, environment, row.bound);
     const QStringList touched = sandbox.canaries().touched();

@@ -141,7 +141,7 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
 
     App app(argc, argv);
-    app.Opening(kestrin::commandLineText(arguments));
+    app.Opening(kestrin::commandLineText(QCoreApplication::applicationFilePath(), arguments.mid(1)));
 
     kestrin::SingleRun singleRun(kestrin::singleRunPlace(QDir::tempPath(), GlobalMod::appID));
     if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second) {

@@ -300,13 +300,17 @@ TEST_F(InstallEndToEnd, AcceptedPackageIsOpenedBeforeTheRunningProductIsEndedAnd
     EXPECT_EQ(progress()->btnCancel->text(), QStringLiteral("OK"));
     EXPECT_TRUE(progress()->btnCancel->isDefault());
 
-    const QString package = tmp + QStringLiteral("/com.orvala.kestrin/Lumora-2.0.0.pkg");
-    EXPECT_EQ(window->downloadedFile, package);
+    // Validated where it arrived, then moved to a hand-off folder beside the temporary folder (which
+    // the window's closing removes), opened from there, then the product ended.
+    const QString downloaded = tmp + QStringLiteral("/com.orvala.kestrin/Lumora-2.0.0.pkg");
+    const QString package = window->downloadedFile;
+    EXPECT_TRUE(package.startsWith(tmp + QStringLiteral("/com.orvala.kestrin.handoff-"))) << package.toStdString();
+    EXPECT_TRUE(package.endsWith(QStringLiteral("/Lumora-2.0.0.pkg"))) << package.toStdString();
     EXPECT_TRUE(QFile::exists(package));
+    EXPECT_FALSE(QFile::exists(downloaded));
     EXPECT_FALSE(modes.updatingSelf);
-    // Validated by argument vector, then opened, then the product ended.
     EXPECT_EQ(calls(QStringLiteral("pkgutil")),
-        QList<QStringList> { (QStringList { QStringLiteral("--check-signature"), package }) });
+        QList<QStringList> { (QStringList { QStringLiteral("--check-signature"), downloaded }) });
     ASSERT_TRUE(waitForFile(log));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !calls(QStringLiteral("xdg-open")).isEmpty(); }, 10'000));
     EXPECT_EQ(calls(QStringLiteral("xdg-open")), QList<QStringList> { QStringList { package } });

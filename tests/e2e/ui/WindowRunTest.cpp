@@ -37,13 +37,14 @@ protected:
         environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
     }
 
-    // Runs the copy with `arguments`; the exit status, or -1 when it did not end by itself.
-    int run(const QStringList &arguments)
+    // Runs the copy with `arguments` (or `program` from `folder`); the exit status, or -1 when it did
+    // not end by itself.
+    int run(const QStringList &arguments, const QString &program = {}, const QString &folder = {})
     {
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(root.path());
-        process.start(app + QStringLiteral("/kestrin"), arguments);
+        process.setWorkingDirectory(folder.isEmpty() ? root.path() : folder);
+        process.start(program.isEmpty() ? app + QStringLiteral("/kestrin") : program, arguments);
         if (!process.waitForStarted(10000))
             return -2;
         if (!process.waitForFinished(30000)) {
@@ -82,6 +83,18 @@ TEST_F(WindowRun, ASilentCheckWithNothingToUpdateEndsByItself)
     // No rows at all, the same.
     ASSERT_TRUE(writeFile(app + QStringLiteral("/KestrinDEBUG.xml"), "<catalogue/>"));
     EXPECT_EQ(run({QStringLiteral("-SILENT")}), 0) << errors.toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
+}
+
+TEST_F(WindowRun, AFolderNamedSilentMakesTheRunSilentHoweverItIsStarted)
+{
+    // Installed where the path holds "-silent", started by a relative path: argv[0] is only
+    // "./kestrin", the program's own path still says silent, and the quiet check ends by itself.
+    const QString silentFolder = root.filePath(QStringLiteral("Tools-Silent"));
+    ASSERT_TRUE(QDir().mkpath(silentFolder));
+    ASSERT_TRUE(QFile::copy(app + QStringLiteral("/kestrin"), silentFolder + QStringLiteral("/kestrin")));
+    ASSERT_TRUE(writeFile(silentFolder + QStringLiteral("/KestrinDEBUG.xml"), "<catalogue/>"));
+    EXPECT_EQ(run({}, QStringLiteral("./kestrin"), silentFolder), 0) << errors.toStdString();
     EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
 }
 

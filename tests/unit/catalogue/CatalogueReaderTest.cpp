@@ -199,7 +199,8 @@ TEST(CatalogueReader, OSMinIsTheLeadingNumber)
     const struct {
         const char *value;
         double osMin;
-    } table[] = {{"10.913", 10.913}, {"11", 11}, {"12.3", 12.3}, {"10.910", 10.91}, {"macOS 12", 0}, {"12abc", 12}};
+    } table[] = {{"10.913", 10.913}, {"11", 11}, {"12.3", 12.3}, {"10.910", 10.91}, {"macOS 12", 0}, {"12abc", 12},
+                 {"\n    10.913\n  ", 10.913}, {"\r\n11", 11}};
     for (const auto &row : table)
         EXPECT_DOUBLE_EQ(entryOf(QByteArray("<OSMin>") + row.value + "</OSMin>").osMin, row.osMin) << row.value;
 }
@@ -243,7 +244,10 @@ TEST(CatalogueReader, BadDocumentsFailWithoutEntries)
         {"text, no root", "Not Found", "not well-formed"},
         {"html error page", "<html><body><p>Not found</body></html>", "not well-formed"},
         {"undeclared entity", wrap("<product name=\"&x;\"/>"), "not well-formed"},
-        {"harmless DOCTYPE", "<!DOCTYPE catalogue><catalogue/>", "document type declaration"},
+        {"internal subset without entities", "<!DOCTYPE catalogue [<!ELEMENT catalogue ANY>]><catalogue/>",
+         "document type declaration"},
+        {"attribute default", "<!DOCTYPE c [<!ATTLIST url isFree CDATA \"yes\">]><c/>", "document type declaration"},
+        {"notation", "<!DOCTYPE c [<!NOTATION n SYSTEM \"n\">]><c/>", "document type declaration"},
         {"billion laughs", fixture("billion-laughs.xml"), "document type declaration"},
         {"external entity", fixture("external-entity.xml"), "document type declaration"},
         {"a million deep", deep, "deeper than 256"},
@@ -255,6 +259,20 @@ TEST(CatalogueReader, BadDocumentsFailWithoutEntries)
     };
     for (const auto &row : table)
         EXPECT_TRUE(failureOf(row.text).contains(QLatin1String(row.message))) << row.what << ": " << failureOf(row.text).toStdString();
+}
+
+TEST(CatalogueReader, ADocumentTypeThatDeclaresNothingIsAccepted)
+{
+    const QByteArray entries = "<product name=\"A\"><newVersion>1.0.0</newVersion></product>";
+    for (const QByteArray &doctype :
+         {QByteArray("<!DOCTYPE catalogue>"), QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE catalogue>\n"),
+          QByteArray("<!DOCTYPE catalogue SYSTEM \"file:///nonexistent/kestrin.dtd\">"),
+          QByteArray("<!DOCTYPE catalogue PUBLIC \"-//Orvala//Catalogue//EN\" \"http://127.0.0.1:9/c.dtd\">")}) {
+        CatalogueDocument document;
+        ASSERT_NO_THROW(document = parseCatalogue(doctype + wrap(entries))) << doctype.constData();
+        ASSERT_EQ(document.products.size(), 1) << doctype.constData();
+        EXPECT_EQ(readEntry(document.products[0]).newVersion, QStringLiteral("1.0.0")) << doctype.constData();
+    }
 }
 
 TEST(CatalogueReader, DeclaredEncodingsAreHonoured)

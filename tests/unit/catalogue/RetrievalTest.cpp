@@ -3,6 +3,7 @@
 #include "NetworkCatalogueSource.h"
 #include "ProcessRunner.h"
 #include "TestSupport.h"
+#include "UserAgent.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -207,6 +209,10 @@ TEST_F(Retrieval, OnePlainGetWhoseBodyIsTheCatalogue)
     EXPECT_FALSE(request.contains("Content-Length")) << "no body";
     EXPECT_FALSE(request.toLower().contains("cookie"));
     EXPECT_FALSE(request.toLower().contains("authorization"));
+    // The program names itself, with its version from the version data, not Qt's generic agent.
+    EXPECT_TRUE(request.contains("\r\nUser-Agent: Kestrin/12.0.0 (" + QSysInfo::productType().toLatin1() + ' '))
+        << request.toStdString();
+    EXPECT_TRUE(request.contains("\r\nUser-Agent: " + userAgent() + "\r\n")) << request.toStdString();
 }
 
 TEST_F(Retrieval, AnAnswerWithAnErrorStatusIsTakenAsItIs)
@@ -516,8 +522,8 @@ TEST_F(DebugCatalogue, AFileLargerThanTheCapFails)
 
 TEST_F(DebugCatalogue, AnUnreadableFileFails)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads every file";
+    if (test::rerunWithoutRoot())
+        return; // the superuser reads every file: the case runs as an unprivileged user
     ASSERT_TRUE(test::writeFile(debugFile(), "<catalogue/>"));
     ASSERT_TRUE(QFile::setPermissions(debugFile(), QFileDevice::Permissions()));
     const RetrievalResult result = source().retrieve(true, folder.path());

@@ -30,8 +30,33 @@ TEST(SilentRule, ReadsACommandLineOfAnyLengthOrContent)
     huge.append(QStringLiteral("-Silent"));
     EXPECT_TRUE(isSilentCommandLine(huge));
     EXPECT_FALSE(isSilentCommandLine(QString(QChar(0)) + QStringLiteral("\xff\n\t")));
-    EXPECT_EQ(commandLineText({QStringLiteral("/k"), QStringLiteral("a b"), QStringLiteral("-silent")}),
+    EXPECT_EQ(commandLineText(QStringLiteral("/k"), {QStringLiteral("a b"), QStringLiteral("-silent")}),
               QStringLiteral("/k a b -silent"));
+    EXPECT_TRUE(isSilentCommandLine(commandLineText(QStringLiteral("/Apps/Tools-Silent/kestrin"), {})));
+}
+
+TEST(SilentRule, ThePreReleaseLogShowsTheDecision)
+{
+    const struct {
+        QString program;
+        QStringList arguments;
+        const char *line;
+    } table[] = {
+        {QStringLiteral("/Applications/Kestrin.app/Contents/MacOS/Kestrin"), {}, "isSilent = False"},
+        {QStringLiteral("/Applications/Kestrin.app/Contents/MacOS/Kestrin"), {QStringLiteral("-silent")},
+         "isSilent = True"},
+        {QStringLiteral("/Users/ann/Tools-SILENT/Kestrin.app/Contents/MacOS/Kestrin"), {}, "isSilent = True"},
+    };
+    for (const auto &row : table) {
+        {
+            const test::LogCapture preRelease(1);
+            readSilentMode(commandLineText(row.program, row.arguments));
+            EXPECT_EQ(preRelease.lines(), QStringList{QLatin1String(row.line)}) << row.program.toStdString();
+        }
+        const test::LogCapture release(3);
+        readSilentMode(commandLineText(row.program, row.arguments));
+        EXPECT_EQ(release.lines(), QStringList()) << "a release keeps the decision to itself";
+    }
 }
 
 TEST(CommandLine, ChoosesTheRunFromTheArguments)

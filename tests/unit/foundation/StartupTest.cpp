@@ -4,6 +4,11 @@
 #include "BuildSettings.h"
 #include "Globals.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <gtest/gtest.h>
 
 using namespace kestrin;
@@ -57,9 +62,14 @@ TEST(RowColours, TakeTheSystemsPairOnlyWhenItGivesExactlyTwo)
 
 TEST(AppStartup, FillsEveryGlobal)
 {
+    // The test program runs from the build tree, outside any bundle: its folder, no identifier of
+    // its own (the fallback), its process name, and the platform palette's pair of row colours.
     GlobalMod::AppStartup();
-    EXPECT_FALSE(GlobalMod::appFolder.isEmpty());
-    EXPECT_FALSE(GlobalMod::appID.isEmpty());
-    EXPECT_FALSE(GlobalMod::appTitle.isEmpty());
-    EXPECT_NE(GlobalMod::rowColourEven, 0u);
+    const QString program = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(GlobalMod::appFolder, QFileInfo(program).absolutePath());
+    EXPECT_EQ(GlobalMod::appID, QString::fromLatin1(BuildSettings::fallbackBundleId));
+    EXPECT_EQ(GlobalMod::appTitle, QStringLiteral("test_foundation"));
+    const QPalette palette = QGuiApplication::palette();
+    EXPECT_EQ(GlobalMod::rowColourEven, palette.color(QPalette::Active, QPalette::Base).rgb() & 0xFFFFFFu);
+    EXPECT_EQ(GlobalMod::rowColourOdd, palette.color(QPalette::Active, QPalette::AlternateBase).rgb() & 0xFFFFFFu);
 }

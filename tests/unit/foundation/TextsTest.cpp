@@ -2,53 +2,119 @@
 #include "Texts.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
 
 using namespace kestrin;
 
-TEST(Texts, WithoutATranslationEveryTextIsItsEnglishDefault)
+namespace {
+
+// Every text the program shows, by key, with its English default and its German text.
+struct TextRow {
+    const char *key;
+    QString (*accessor)(const QString &);
+    const char *english;
+    const char *german;
+};
+
+const TextRow kTexts[] = {
+    {"App.strAvailableOrvalaUpdates", AppTexts::strAvailableOrvalaUpdates, "Available app updates:",
+     "Verfügbare App-Updates:"},
+    {"App.strName", AppTexts::strName, "Name", "Name"},
+    {"App.strInstalledVersion", AppTexts::strInstalledVersion, "Installed version", "Installierte Version"},
+    {"App.strAvailableVersion", AppTexts::strAvailableVersion, "Available version", "Verfügbare Version"},
+    {"App.strStatus", AppTexts::strStatus, "Status", "Status"},
+    {"App.strUpdate", AppTexts::strUpdate, "Update", "Aktualisieren"},
+    {"App.strUpToDate", AppTexts::strUpToDate, "Up-to-date", "Aktuell"},
+    {"App.strUpdateAvailable", AppTexts::strUpdateAvailable, "Update available", "Update verfügbar"},
+    {"App.strUpdateAvailableToPurchase", AppTexts::strUpdateAvailableToPurchase, "Update available to buy",
+     "Update zum Kauf verfügbar"},
+    {"App.strMinReq", AppTexts::strMinReq, "Update requires macOS [VERSION] or later",
+     "Update erfordert macOS [VERSION] oder neuer"},
+    {"App.strFeldrisTitle", AppTexts::strFeldrisTitle, "App Updater", "App-Updater"},
+    {"App.strWarning", AppTexts::strWarning, "Warning", "Warnung"},
+    {"App.strSysAdmin", AppTexts::strSysAdmin,
+     "You will need to be able to enter the details of an Admin account on this computer to be able to "
+     "install any updates.",
+     "Um Updates installieren zu können, müssen Sie die Zugangsdaten eines Administratorkontos dieses "
+     "Computers eingeben können."},
+    {"App.strUnderstand", AppTexts::strUnderstand, "I understand", "Verstanden"},
+    {"App.strNoUpdates", AppTexts::strNoUpdates, "You have no apps installed that can be updated.",
+     "Es sind keine Apps installiert, die aktualisiert werden können."},
+    {"App.strNoInternet", AppTexts::strNoInternet,
+     "Failed to get update information. Check you are online and your firewall is not blocking this app.",
+     "Die Update-Informationen konnten nicht abgerufen werden. Prüfen Sie, ob Sie online sind und ob Ihre "
+     "Firewall diese App nicht blockiert."},
+    {"App.strInstallerNotSigned", AppTexts::strInstallerNotSigned, "The installer is not correctly signed",
+     "Das Installationsprogramm ist nicht korrekt signiert"},
+    {"App.strDownloading", AppTexts::strDownloading, "Downloading", "Wird geladen:"},
+    {"App.strDownloadComplete", AppTexts::strDownloadComplete, "Download complete", "Download abgeschlossen"},
+    {"App.strInstalling", AppTexts::strInstalling, "Installing", "Wird installiert"},
+    {"GlobalMod.strError", GlobalMod::strError, "Error", "Fehler"},
+    {"GlobalMod.strCancel", GlobalMod::strCancel, "Cancel", "Abbrechen"},
+    {"GlobalMod.strLanguage", GlobalMod::strLanguage, "en-GB", "de-DE"},
+};
+
+void removeTranslations()
 {
-    EXPECT_EQ(AppTexts::strUpToDate(), QStringLiteral("Up-to-date"));
-    EXPECT_EQ(AppTexts::strMinReq(), QStringLiteral("Update requires macOS [VERSION] or later"));
-    EXPECT_EQ(AppTexts::strNoInternet(),
-              QStringLiteral("Failed to get update information. Check you are online and your firewall is not "
-                             "blocking this app."));
-    EXPECT_EQ(GlobalMod::strError(), QStringLiteral("Error"));
-    EXPECT_EQ(GlobalMod::strCancel(), QStringLiteral("Cancel"));
-    EXPECT_EQ(GlobalMod::strLanguage(), QStringLiteral("en-GB"));
-    EXPECT_EQ(AppTexts::strUpToDate(QStringLiteral("fr-FR")), QStringLiteral("Up-to-date")) << "no French shipped";
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
 }
 
-TEST(Texts, TheGermanTranslationIsCompleteAndNamesItsLanguage)
+} // namespace
+
+TEST(Texts, EveryKeyHasItsEnglishDefaultAndItsGermanText)
 {
-    const QString de = QStringLiteral("de-DE");
-    EXPECT_EQ(GlobalMod::strLanguage(de), QStringLiteral("de-DE"));
-    EXPECT_EQ(AppTexts::strUpToDate(de), QStringLiteral("Aktuell"));
-    EXPECT_EQ(AppTexts::strMinReq(de), QStringLiteral("Update erfordert macOS [VERSION] oder neuer"));
-    // Every text has its own German wording (none falls back to English), except where the words
-    // are the same in both languages.
-    const QStringList sameInBoth{QStringLiteral("Name"), QStringLiteral("Status")};
-#define KESTRIN_CHECK_GERMAN(name, text)                                                                 \
-    if (!sameInBoth.contains(QStringLiteral(text))) {                                                      \
-        EXPECT_NE(AppTexts::name(de), QStringLiteral(text)) << #name;                                      \
+    removeTranslations();
+    ASSERT_EQ(std::size(kTexts), 23u);
+    for (const TextRow &row : kTexts) {
+        EXPECT_EQ(row.accessor({}), QString::fromUtf8(row.english)) << row.key << " without a translation";
+        EXPECT_EQ(row.accessor(QStringLiteral("fr-FR")), QString::fromUtf8(row.english)) << row.key << ": no French";
+        EXPECT_EQ(row.accessor(QStringLiteral("en-US")), QString::fromUtf8(row.english)) << row.key;
+        EXPECT_EQ(row.accessor(QStringLiteral("de-DE")), QString::fromUtf8(row.german)) << row.key;
+        EXPECT_EQ(row.accessor(QStringLiteral("de-AT")), QString::fromUtf8(row.german)) << row.key;
     }
-    KESTRIN_APP_TEXTS(KESTRIN_CHECK_GERMAN)
-#undef KESTRIN_CHECK_GERMAN
-    EXPECT_EQ(GlobalMod::strError(de), QStringLiteral("Fehler"));
-    EXPECT_EQ(GlobalMod::strCancel(de), QStringLiteral("Abbrechen"));
+}
+
+TEST(Texts, TheFirstPreferredLanguageWeSpeakDecides)
+{
+    const struct {
+        QStringList preferred; // as the system lists them, most preferred first
+        const char *spoken;
+    } table[] = {
+        {{"en-GB", "de"}, "en"},    {{"en-US", "de-DE"}, "en"}, {{"de", "en"}, "de"},
+        {{"fr", "de"}, "de"},       {{"fr"}, "en"},             {{"fr-FR", "it", "de-CH", "en"}, "de"},
+        {{"de-AT"}, "de"},          {{"C"}, "en"},              {{}, "en"},
+        {{"en-Latn-GB", "en", "de-Latn-DE", "de"}, "en"},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(spokenLanguage(row.preferred), QLatin1String(row.spoken)) << row.preferred.join(u':').toStdString();
 }
 
 TEST(Texts, AnInstalledTranslationServesCallersThatPassNoLanguage)
 {
-    ASSERT_TRUE(installTranslations(QLocale(QStringLiteral("de_DE"))));
-    EXPECT_EQ(AppTexts::strUpToDate(), QStringLiteral("Aktuell"));
-    EXPECT_EQ(AppTexts::strUpToDate(), AppTexts::strUpToDate()) << "the same text at every call";
-    EXPECT_EQ(GlobalMod::strLanguage(), QStringLiteral("de-DE"));
-    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>())
-        QCoreApplication::removeTranslator(translator);
+    const struct {
+        QStringList preferred;
+        bool installed;
+        const char *upToDate;
+        const char *language;
+    } table[] = {
+        {{"en-GB", "de"}, false, "Up-to-date", "en-GB"},
+        {{"en-US", "de-DE"}, false, "Up-to-date", "en-GB"},
+        {{"de", "en"}, true, "Aktuell", "de-DE"},
+        {{"fr", "de"}, true, "Aktuell", "de-DE"},
+        {{"fr"}, false, "Up-to-date", "en-GB"},
+    };
+    for (const auto &row : table) {
+        removeTranslations();
+        const std::string list = row.preferred.join(u':').toStdString();
+        EXPECT_EQ(installTranslations(row.preferred), row.installed) << list;
+        EXPECT_EQ(AppTexts::strUpToDate(), QString::fromUtf8(row.upToDate)) << list;
+        EXPECT_EQ(GlobalMod::strLanguage(), QLatin1String(row.language)) << list;
+    }
+    removeTranslations();
     EXPECT_EQ(AppTexts::strUpToDate(), QStringLiteral("Up-to-date"));
-    EXPECT_FALSE(installTranslations(QLocale(QStringLiteral("fr_FR"))));
 }

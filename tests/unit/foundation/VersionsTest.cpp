@@ -110,7 +110,8 @@ TEST(LeadingNumber, ReadsTheLeadingDecimalNumberOnly)
         double expected;
     } table[] = {{"10.913", 10.913}, {"11", 11},      {"12.3.1", 12.3}, {" 10.91abc", 10.91}, {"abc", 0},
                  {"", 0},            {"-1.5", -1.5},  {"+2", 2},        {".5", 0.5},          {"1e5", 1},
-                 {"10.910", 10.91},  {"\t13", 13}};
+                 {"10.910", 10.91},  {"\t13", 13},    {"\n10.913", 10.913}, {"\r\n  \t12.3\n", 12.3},
+                 {"\n\nabc", 0}};
     for (const auto &row : table)
         EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(row.text)), row.expected) << row.text;
     EXPECT_DOUBLE_EQ(leadingNumber(QString(400, QLatin1Char('9'))), 0.0) << "infinite is no number";

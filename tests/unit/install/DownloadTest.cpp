@@ -5,6 +5,7 @@
 #include "Removal.h"
 #include "Sha256.h"
 #include "TestSupport.h"
+#include "UserAgent.h"
 #include "cAutoUpdate.h"
 
 #include <QDir>
@@ -121,6 +122,10 @@ TEST_F(DownloadTest, WholeBodyIsWrittenAndHandedToTheInstallation)
     EXPECT_EQ(download.title(), QStringLiteral("Installing..."));
     EXPECT_EQ(download.window().texts().progress, QStringLiteral("3 MB / 3 MB"));
     EXPECT_FALSE(download.connection->isTransferring());
+    // The same name as the catalogue request gives, from the one place that makes it.
+    ASSERT_EQ(server.userAgents.size(), 1);
+    EXPECT_EQ(server.userAgents.first(), userAgent());
+    EXPECT_TRUE(server.userAgents.first().startsWith("Kestrin/12.0.0 (")) << server.userAgents.first().constData();
 }
 
 TEST_F(DownloadTest, TheUpdatersOwnPackageIsInstalledAsSuch)
@@ -252,10 +257,13 @@ TEST_F(DownloadTest, VanishedOrUnwritableTemporaryFolderFails)
     ASSERT_TRUE(QDir().mkdir(readOnly));
     std::unique_ptr<ScopedTmpfs> mount;
     if (::geteuid() == 0) {
-        // Permissions do not stop the superuser; a read-only file system does.
+        // Permissions do not stop the superuser; a read-only file system does, and where no file
+        // system can be mounted, an unprivileged user meets the permissions instead.
         mount = std::make_unique<ScopedTmpfs>(readOnly, "size=64k,ro");
-        if (!mount->mounted())
-            GTEST_SKIP() << "mounting is not permitted here";
+        if (!mount->mounted()) {
+            ASSERT_TRUE(rerunWithoutRoot()) << "neither a read-only mount nor another user here";
+            return;
+        }
     } else {
         QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner);
     }
@@ -273,8 +281,11 @@ TEST_F(DownloadTest, FullDiskFailsTheTransferAndCancelFreesTheSpace)
     ASSERT_TRUE(QDir().mkdir(small));
     // Not a whole number of the pieces that arrive: the last write is cut short before it fails.
     ScopedTmpfs mount(small, "size=1000k");
-    if (!mount.mounted())
-        GTEST_SKIP() << "mounting is not permitted here";
+    if (!mount.mounted()) {
+        // A developer's account may not mount; in a user namespace of its own it may.
+        ASSERT_TRUE(rerunWhereMountingWorks()) << "no small file system can be mounted here";
+        return;
+    }
 
     server.route(QStringLiteral("/big.pkg"), { .bodySize = 3 * 1048576 });
     Download download;
@@ -371,6 +382,29 @@ TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
     }
 }
 
+TEST_F(DownloadTest, TheSystemProxyCarriesTheRequest)
+{
+    // The loopback server stands in for the proxy: it is asked for the whole address.
+    const QString address = QStringLiteral("http://packages.example.invalid/Lumora.pkg");
+    server.route(address, { .bodySize = 50'000 });
+    const QByteArray saved = qgetenv("http_proxy");
+    const QByteArray savedNoProxy = qgetenv("no_proxy");
+    qputenv("http_proxy", server.url(QString()).toLatin1());
+    qunsetenv("no_proxy");
+    Download download;
+    const bool ended = download.run(address, destination());
+    if (saved.isNull())
+        qunsetenv("http_proxy");
+    else
+        qputenv("http_proxy", saved);
+    if (!savedNoProxy.isNull())
+        qputenv("no_proxy", savedNoProxy);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(server.requests, QStringList { address });
+    EXPECT_EQ(download.installs.size(), 1u);
+    EXPECT_EQ(readAll(destination()), bodyBytes(0, 50'000));
+}
+
 // ---- The package digest ---------------------------------------------------------------------
 
 namespace {
@@ -464,4 +498,3 @@ TEST(BackgroundDigest, TheSameDigestAsInOneGoWhateverThePieces)
 
     BackgroundDigest dropped; // ended without finish(): the thread ends with it
     dropped.add(body.constData(), 1000);
-}

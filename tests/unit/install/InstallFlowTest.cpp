@@ -137,6 +137,13 @@ protected:
         flow.InstallProduct(isSelf, product, tempDir, package, modes);
     }
 
+    // The hand-off folders beside the temporary folder.
+    QStringList handOffFolders() const
+    {
+        return QDir(root.path()).entryList({ QStringLiteral("com.orvala.kestrin.handoff-*") },
+            QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
     QTemporaryDir root;
     QString tempDir;
     QString package;
@@ -172,14 +179,29 @@ TEST_F(InstallFlowTest, RejectedOwnPackageLeavesTheUpdaterRunning)
 
 TEST_F(InstallFlowTest, AcceptedPackageIsOpenedBeforeTheRunningProductIsEnded)
 {
-    const QString opened = package;
     install(false, true, true);
     EXPECT_EQ(sequence.steps,
-        (QStringList { QStringLiteral("validate Lumora.pkg"), QStringLiteral("open ") + opened,
+        (QStringList { QStringLiteral("validate Lumora.pkg"), QStringLiteral("open ") + package,
             QStringLiteral("running? /Applications/Lumora.app"), QStringLiteral("kill Lumora") }));
     EXPECT_TRUE(QFile::exists(package)); // the installer reads it from here
     EXPECT_EQ(windows.window->texts().title, QStringLiteral("Download complete"));
     EXPECT_EQ(windows.window->events.last(), QStringLiteral("UpdateComplete "));
+}
+
+TEST_F(InstallFlowTest, AnyOpenedPackageOutlivesTheTemporaryFolder)
+{
+    // A person closes the updater right after an ordinary update: the window's close removes the
+    // temporary folder, and the installer must still find the package it was given.
+    install(false, true, false);
+    EXPECT_FALSE(package.startsWith(tempDir + QLatin1Char('/'))) << package.toStdString();
+    EXPECT_EQ(handOffFolders().size(), 1);
+    EXPECT_EQ(QFileInfo(package).dir().dirName(), handOffFolders().value(0));
+    EXPECT_EQ(sequence.steps.value(1), QStringLiteral("open ") + package);
+    ASSERT_TRUE(QDir(tempDir).removeRecursively());
+    QFile kept(package);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("xar!package"));
+    EXPECT_EQ(ClearHandOffFolders(tempDir), 0) << "kept until a later launch a day on";
 }
 
 TEST_F(InstallFlowTest, ProductThatDoesNotRunIsLeftAlone)
@@ -219,19 +241,42 @@ TEST_F(InstallFlowTest, OwnPackageIsHandedOffThenBothWindowsClose)
 
 TEST_F(InstallFlowTest, PackageThatCannotBeOpenedEndsNothing)
 {
+    const QString downloaded = package;
     install(false, true, true, false);
     EXPECT_EQ(sequence.steps.size(), 2); // validated, tried to open; no process asked or ended
     EXPECT_EQ(log.matching(QStringLiteral("frmMain.InstallProduct Error (")).size(), 1);
-    // The window stays at the installing title with its cancel button, which then removes the package.
+    // The window stays at the installing title with its cancel button, which then removes the package
+    // from the temporary folder: nothing of the hand-off is left behind.
     EXPECT_EQ(windows.window->texts().title, QStringLiteral("Installing..."));
     EXPECT_EQ(windows.window->texts().buttonCaption, QStringLiteral("Cancel"));
+    EXPECT_EQ(package, downloaded);
     EXPECT_TRUE(QFile::exists(package));
+    EXPECT_EQ(handOffFolders(), QStringList());
 
-    // The updater's own package likewise: no window closes, so the run does not end uninstalled.
+    // The updater's own package likewise: no window closes, so the run does not end uninstalled,
+    // and the package is back where Cancel (or the close) removes it.
     sequence.steps.clear();
     install(true, true, true, false);
     EXPECT_FALSE(sequence.steps.contains(QStringLiteral("close main")));
     EXPECT_FALSE(windows.window->closed);
+    EXPECT_EQ(package, downloaded);
+    EXPECT_TRUE(QFile::exists(package));
+    EXPECT_EQ(handOffFolders(), QStringList());
+}
+
+TEST(HandOffFolders, APackageThatCannotGoBackGoesWithItsFolder)
+{
+    QTemporaryDir root;
+    const QString tempDir = root.filePath(QStringLiteral("com.orvala.kestrin"));
+    ASSERT_TRUE(QDir().mkpath(tempDir));
+    const QString package = tempDir + QStringLiteral("/Lumora.pkg");
+    ASSERT_TRUE(writeFile(package, "xar!"));
+    const PackageHandOff handOff;
+    const QString kept = handOff.keep(package, tempDir);
+    ASSERT_TRUE(QDir(tempDir).removeRecursively()); // nowhere to go back to
+    EXPECT_TRUE(handOff.giveBack(kept, package));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(kept).absolutePath()));
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(InstallFlowTest, WithoutASelectedProductNothingHappens)

@@ -117,6 +117,12 @@ void LoopbackServer::readRequest(Connection *connection)
         = connection->request.left(connection->request.indexOf("\r\n")).split(' ');
     const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
     requests << path;
+    QByteArray userAgent;
+    for (const QByteArray &line : connection->request.left(end).split('\n')) {
+        if (line.toLower().startsWith("user-agent:"))
+            userAgent = line.mid(qsizetype(sizeof("user-agent:")) - 1).trimmed();
+    }
+    userAgents << userAgent;
     connection->answering = true;
     connection->answer = m_routes.value(path, Answer { 404, 9 });
     if (!connection->answer.content.isEmpty())

@@ -58,8 +58,9 @@ public:
     QString url(const QString &path) const;
     quint16 port() const;
 
-    // The paths asked for, in order.
+    // The paths asked for, in order, and the User-Agent each request named (empty when none).
     QStringList requests;
+    QList<QByteArray> userAgents;
     // Connections that are still open (a stalled one among them).
     int openConnections() const;
 

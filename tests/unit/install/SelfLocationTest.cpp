@@ -118,6 +118,22 @@ TEST(CheckKestrin, AnInstalledCopyThatCannotBeStartedIsReportedAndThisRunCarries
 }
 
 #ifndef Q_OS_MACOS
+TEST(CheckKestrin, AnInstalledCopyWhoseProgramCannotRunKeepsThisRun)
+{
+    // A bundle laid out right whose program is not executable: the system cannot start it, and
+    // this run must not end with no updater running at all.
+    Machine machine;
+    makeBundle(machine.installed);
+    const QString executable = machine.installed + QStringLiteral("/Contents/MacOS/Kestrin");
+    writeFile(executable, "#!/bin/sh\n");
+    QFile::setPermissions(executable, QFile::ReadOwner | QFile::WriteOwner);
+    ProcessRunner runner;
+    Launcher launcher(runner);
+    LogCapture log;
+    EXPECT_TRUE(CheckKestrin(machine.downloads, machine.support, launcher));
+    EXPECT_EQ(log.matching(QStringLiteral("frmMain.CheckKestrin Error (0): the installed copy could not be started")).size(), 1);
+}
+
 TEST(CheckKestrin, StartsTheInstalledCopyDetachedWithNoArguments)
 {
     Machine machine;

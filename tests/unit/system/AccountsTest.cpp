@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <unistd.h>
 
 using namespace kestrin;
@@ -80,26 +79,59 @@ TEST(IsAdminAccount, AFailingIdGivesFalseWithoutALogLine)
 
 TEST(IsAdminAccount, ReadsTheGroupListThatIdPrints)
 {
-    CannedRunner runner;
+    // As root every answer would be "administrator"; an unprivileged user meets the group list.
+    if (test::rerunWithoutRoot())
+        return;
+    if (runsAsSuperUser())
+        GTEST_SKIP() << "the super-user is an administrator whatever id prints";
     const QList<qint64> groups = administratorGroupIds();
-    if (!groups.isEmpty()) {
-        runner.result = exited(0, "1000 " + QByteArray::number(groups.first()) + " 24\n");
-        EXPECT_TRUE(GlobalMod::IsAdminAccount(runner));
-        runner.result = exited(0, QByteArray::number(groups.first()) + "0 1" + QByteArray::number(groups.first()) + "\n");
-        EXPECT_EQ(GlobalMod::IsAdminAccount(runner), runsAsSuperUser());
+    ASSERT_FALSE(groups.isEmpty()) << "no sudo, wheel or admin group on this machine";
+    const QByteArray admin = QByteArray::number(groups.first());
+    CannedRunner runner;
+    const struct {
+        QByteArray idOutput;
+        bool administrator;
+    } table[] = {
+        {"1000 " + admin + " 24\n", true},
+        {admin + "\n", true},
+        {admin + "0 1" + admin + "\n", false},
+        {"1000 24\n", false},
+        {"", false},
+    };
+    for (const auto &row : table) {
+        runner.result = exited(0, row.idOutput);
+        EXPECT_EQ(GlobalMod::IsAdminAccount(runner), row.administrator) << row.idOutput.constData();
     }
-    runner.result = exited(0, "");
-    EXPECT_EQ(GlobalMod::IsAdminAccount(runner), runsAsSuperUser());
 }
 
-TEST(IsAdminAccount, AnswersForTheUserRunningTheTest)
+TEST(IsAdminAccount, TheSuperUserIsAnAdministrator)
 {
-    // What the system itself says about this process's groups.
-    bool expected = runsAsSuperUser();
-    QList<gid_t> own(::getgroups(0, nullptr) + 1);
-    own.resize(::getgroups(int(own.size() - 1), own.data()));
-    own << ::getegid() << ::getgid();
-    for (const qint64 group : administratorGroupIds())
-        expected = expected || own.contains(gid_t(group));
-    EXPECT_EQ(GlobalMod::IsAdminAccount(), expected);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "not run as root";
+    EXPECT_TRUE(runsAsSuperUser());
+    EXPECT_TRUE(GlobalMod::IsAdminAccount());
+}
+
+// The real "id -G" for users whose groups the test chooses: only root can start them, so a
+// developer's own account skips these; CI, which runs as root, runs them.
+TEST(IsAdminAccount, AUserOutsideTheAdministratorsGroupsIsNone)
+{
+    if (test::rerunWithoutRoot())
+        return;
+    if (!test::isRerunChild())
+        GTEST_SKIP() << "only root can start a user without groups";
+    EXPECT_FALSE(runsAsSuperUser());
+    EXPECT_FALSE(GlobalMod::IsAdminAccount());
+}
+
+TEST(IsAdminAccount, AMemberOfAnAdministratorsGroupIsOne)
+{
+    const QList<qint64> groups = administratorGroupIds();
+    ASSERT_FALSE(groups.isEmpty()) << "no sudo, wheel or admin group on this machine";
+    if (test::rerunWithoutRoot({groups.last()}))
+        return;
+    if (!test::isRerunChild())
+        GTEST_SKIP() << "only root can start a user in a chosen group";
+    EXPECT_FALSE(runsAsSuperUser());
+    EXPECT_TRUE(GlobalMod::IsAdminAccount());
 }

@@ -4,6 +4,7 @@
 #include "Standins.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -110,6 +111,33 @@ TEST(Launcher, WithoutXdgOpenNothingOpensAndGotoURLReports)
     EXPECT_FALSE(launcher.openFile(QStringLiteral("/tmp/x.pkg")));
     EXPECT_FALSE(launcher.GotoURL(QStringLiteral("https://example.com/")));
     EXPECT_EQ(log.matching(QStringLiteral("System.GotoURL Error (")).size(), 1);
+}
+
+TEST(Launcher, AFileCountsAsOpenedOnlyWhenTheOpenerSaysSo)
+{
+    QTemporaryDir root;
+    const QString package = root.path() + QStringLiteral("/Lumora.pkg");
+    writeFile(package, "xar!");
+    ProcessRunner runner;
+    {
+        ScopedEnv path("PATH", pathWithStandins());
+        ScopedEnv status("KESTRIN_STANDIN_XDG_OPEN_EXIT", QStringLiteral("4")); // xdg-open: no handler found
+        EXPECT_FALSE(Launcher(runner).openFile(package));
+    }
+    {
+        ScopedEnv path("PATH", pathWithStandins());
+        ScopedEnv status("KESTRIN_STANDIN_XDG_OPEN_EXIT", QStringLiteral("0"));
+        EXPECT_TRUE(Launcher(runner).openFile(package));
+    }
+    // An opener that never comes back is given up at the bound, and counts as failed.
+    const QString bin = root.path() + QStringLiteral("/bin");
+    writeFile(bin + QStringLiteral("/xdg-open"), "#!/bin/sh\nexec sleep 60\n");
+    QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::ExeOwner);
+    ScopedEnv path("PATH", bin + QStringLiteral(":/usr/bin:/bin"));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(Launcher(runner, std::chrono::milliseconds(500)).openFile(package));
+    EXPECT_LT(clock.elapsed(), 10'000);
 }
 
 TEST(Launcher, StartsAnApplicationBundlesExecutableDetachedWithoutArguments)

@@ -169,8 +169,8 @@ TEST(DeleteUsingShell, AFailedRemovalIsReportedWithItsNumber)
 
 TEST(DeleteUsingShell, RemovesWhatItCanWhenPartOfTheTreeResists)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the super-user";
+    if (rerunWithoutRoot())
+        return; // permissions do not bind the super-user: the case runs as an unprivileged user
 
     QTemporaryDir root;
     const QString folder = root.path() + QStringLiteral("/temp");

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -178,4 +179,39 @@ TEST(MainWindow, AtTheMinimumSizeTheAnchorsHoldAndTheColumnsKeepTheirShares)
     EXPECT_EQ(window.lblVersion->geometry(), QRect(20, 364, 78, 16));
     EXPECT_EQ(window.cnvLogo->geometry(), QRect(921, 11, 59, 32));
     EXPECT_NEAR(double(header->sectionSize(3)) / window.lstMain->viewport()->width(), 0.4, 0.005);
+}
+
+TEST(MainWindow, TheFirstPreferredLanguageWeSpeakLabelsTheWindow)
+{
+    const struct {
+        QStringList preferred; // the user's languages, most preferred first
+        const char *title;
+        const char *update;
+        const char *installed;
+        const char *language;
+    } table[] = {
+        {{"en-GB", "de"}, "Available app updates:", "Update", "Installed version", "en-GB"},
+        {{"en-US", "de-DE"}, "Available app updates:", "Update", "Installed version", "en-GB"},
+        {{"de", "en"}, "Verfügbare App-Updates:", "Aktualisieren", "Installierte Version", "de-DE"},
+        {{"fr", "de"}, "Verfügbare App-Updates:", "Aktualisieren", "Installierte Version", "de-DE"},
+        {{"fr"}, "Available app updates:", "Update", "Installed version", "en-GB"},
+    };
+    const auto removeTranslations = [] {
+        for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    };
+    for (const auto &row : table) {
+        const std::string list = row.preferred.join(u':').toStdString();
+        removeTranslations();
+        kestrin::installTranslations(row.preferred);
+        WindowHarness harness;
+        frmMain &window = harness.make();
+        EXPECT_EQ(window.lblTitle->text(), QString::fromUtf8(row.title)) << list;
+        EXPECT_EQ(window.btnUpdate->text(), QString::fromUtf8(row.update)) << list;
+        EXPECT_EQ(window.lstMain->headerItem()->text(1), QString::fromUtf8(row.installed)) << list;
+        EXPECT_EQ(GlobalMod::strLanguage(), QLatin1String(row.language)) << list;
+    }
+    removeTranslations();
 }
