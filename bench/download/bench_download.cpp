@@ -4,13 +4,18 @@
 // download in a fresh child process so one size's peak cannot hide another's.
 //
 //   bench_download [--keep-going]        the whole comparison
-//   bench_download --child URL FILE      one download through the connection (used by the above)
+//   bench_download --child URL FILE [SHA256]  one download through the connection (used by the
+//                                             above), checked against the digest when one is given
 //
 // The packages are sparse files made for the run and removed after it; nothing is stored in the
 // repository. Exit status 0 when the connection reaches 0.9 of curl's throughput on 1 GiB and its
-// peak memory grows by less than 16 MiB from 16 MiB to 1 GiB.
+// peak memory grows by less than 16 MiB from 16 MiB to 1 GiB. The connection also downloads each
+// package with the catalogue's sha256 set, as an entry that carries one does; that run keeps at
+// least 0.9 of the connection's throughput without it.
 
+#include "PackageDigest.h"
 #include "ProgressWindow.h"
+#include "Sha256.h"
 #include "cAutoUpdate.h"
 
 #include <QCoreApplication>
@@ -73,6 +78,8 @@ int runChild(int argc, char **argv)
     cAutoUpdate connection(windows, [&](bool) { received = true; });
     connection.UpdateName = QStringLiteral("Bench");
     connection.UpdateURL = url;
+    if (argc == 5)
+        connection.UpdateSHA256 = addDigestElement({}, true, QString::fromLatin1(argv[4]));
     QObject::connect(&connection, &cAutoUpdate::ended, &app, &QCoreApplication::quit);
     QElapsedTimer clock;
     clock.start();
@@ -95,10 +102,14 @@ struct Run {
     double throughput() const { return seconds > 0 ? double(bytes) / MiB / seconds : 0; }
 };
 
-std::optional<Run> viaConnection(const QString &self, const QString &url, const QString &file)
+std::optional<Run> viaConnection(
+    const QString &self, const QString &url, const QString &file, const QString &sha256 = {})
 {
     QProcess child;
-    child.start(self, { QStringLiteral("--child"), url, file });
+    QStringList arguments { QStringLiteral("--child"), url, file };
+    if (!sha256.isEmpty())
+        arguments << sha256;
+    child.start(self, arguments);
     if (!child.waitForFinished(-1) || child.exitCode() != 0) {
         std::fprintf(stderr, "%s", child.readAllStandardError().constData());
         return std::nullopt;
@@ -134,7 +145,7 @@ bool makeSparse(const QString &path, qint64 size)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && QByteArray(argv[1]) == "--child")
+    if ((argc == 4 || argc == 5) && QByteArray(argv[1]) == "--child")
         return runChild(argc, argv);
 
     QCoreApplication app(argc, argv);
@@ -163,13 +174,20 @@ int main(int argc, char **argv)
     const QString target = work.filePath(QStringLiteral("download.pkg"));
 
     // Each client three times, alternating, best run kept: the page cache and the scheduler settle.
-    std::optional<Run> best[2][2];
+    // [size][0] curl, [1] the connection, [2] the connection checking the package's sha256.
+    std::optional<Run> best[2][3];
     for (int size = 0; size < 2; ++size) {
         const QString url = base + QLatin1String(packages[size].name);
+        const std::optional<QByteArray> sha256
+            = sha256OfFile(served + QLatin1Char('/') + QLatin1String(packages[size].name));
+        if (!sha256)
+            return 2;
         for (int round = 0; round < 3; ++round) {
             const std::optional<Run> curl = viaCurl(url, target);
             const std::optional<Run> ours = viaConnection(self, url, target);
-            if (!curl || !ours || curl->bytes != packages[size].size || ours->bytes != packages[size].size) {
+            const std::optional<Run> checked = viaConnection(self, url, target, QString::fromLatin1(sha256->toHex()));
+            if (!curl || !ours || !checked || curl->bytes != packages[size].size || ours->bytes != packages[size].size
+                || checked->bytes != packages[size].size) {
                 std::fprintf(stderr, "a download of %s failed\n", packages[size].name);
                 server.kill();
                 server.waitForFinished();
@@ -179,6 +197,8 @@ int main(int argc, char **argv)
                 best[size][0] = curl;
             if (!best[size][1] || ours->seconds < best[size][1]->seconds)
                 best[size][1] = ours;
+            if (!best[size][2] || checked->seconds < best[size][2]->seconds)
+                best[size][2] = checked;
             // Peak memory: the highest of the runs, not the best.
             best[size][1]->peakKiB = std::max(best[size][1]->peakKiB, ours->peakKiB);
         }
@@ -191,15 +211,22 @@ int main(int argc, char **argv)
         out << packages[size].size / MiB << " MiB: curl " << qRound(best[size][0]->throughput())
             << " MiB/s, cAutoUpdate " << qRound(best[size][1]->throughput()) << " MiB/s, ratio "
             << QString::number(best[size][1]->throughput() / best[size][0]->throughput(), 'f', 2)
-            << ", cAutoUpdate peak " << best[size][1]->peakKiB << " KiB\n";
+            << ", cAutoUpdate peak " << best[size][1]->peakKiB << " KiB; with sha256 "
+            << qRound(best[size][2]->throughput()) << " MiB/s, ratio to without "
+            << QString::number(best[size][2]->throughput() / best[size][1]->throughput(), 'f', 2) << ", to curl "
+            << QString::number(best[size][2]->throughput() / best[size][0]->throughput(), 'f', 2) << "\n";
     const double ratio = best[1][1]->throughput() / best[1][0]->throughput();
     const qint64 growthKiB = best[1][1]->peakKiB - best[0][1]->peakKiB;
     const bool fastEnough = ratio >= 0.9;
     const bool bounded = growthKiB < 16 * 1024;
+    const double digestRatio = best[1][2]->throughput() / best[1][1]->throughput();
+    const bool digestCheap = digestRatio >= 0.9;
     out << "throughput ratio on 1 GiB (cAutoUpdate / curl): " << QString::number(ratio, 'f', 2)
         << (fastEnough ? " (>= 0.90: pass)" : " (< 0.90: FAIL)") << "\n";
     out << "peak memory growth from 16 MiB to 1 GiB: " << growthKiB << " KiB"
         << (bounded ? " (< 16384 KiB: pass)" : " (>= 16384 KiB: FAIL)") << "\n";
+    out << "throughput ratio on 1 GiB with sha256 (to without): " << QString::number(digestRatio, 'f', 2)
+        << (digestCheap ? " (>= 0.90: pass)" : " (< 0.90: FAIL)") << "\n";
     out.flush();
-    return fastEnough && bounded ? 0 : 1;
+    return fastEnough && bounded && digestCheap ? 0 : 1;
 }
