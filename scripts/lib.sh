@@ -15,6 +15,7 @@ KESTRIN_PACKAGES=(
   libcurl4-openssl-dev
   at-spi2-core python3-pyatspi dbus xdotool
   librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml
+  libssl-dev libsodium-dev
 )
 
 kestrin_install_packages() {

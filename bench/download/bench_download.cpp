@@ -4,7 +4,7 @@
 //
 //   bench_download --https BASE --http BASE --cacert FILE --served DIR [--runs N]
 //       the whole comparison; writes its packages and catalogue into DIR, which the server serves
-//   bench_download --child download URL FILE CAFILE
+//   bench_download --child download URL FILE CAFILE [SHA256]
 //   bench_download --child cancel URL FILE CAFILE
 //   bench_download --child catalogue URL CAFILE
 //       one measurement in a process of its own (used by the above)
@@ -24,7 +24,9 @@
 #include "Installations.h"
 #include "NetworkCatalogueSource.h"
 #include "ProcessRunner.h"
+#include "PackageDigest.h"
 #include "ProgressWindow.h"
+#include "Sha256.h"
 #include "cAutoUpdate.h"
 
 #include <QCoreApplication>
@@ -106,8 +108,9 @@ QSslConfiguration trusting(const QString &caFile)
     return tls;
 }
 
-// Prints: seconds bytes reports longest-report-gap-ms
-int childDownload(const QString &url, const QString &file, const QString &caFile)
+// Prints: seconds bytes reports longest-report-gap-ms. With a digest the connection checks the
+// package against it, as for a catalogue entry that carries one.
+int childDownload(const QString &url, const QString &file, const QString &caFile, const QString &sha256)
 {
     TimingWindows windows;
     bool received = false;
@@ -116,6 +119,8 @@ int childDownload(const QString &url, const QString &file, const QString &caFile
     cAutoUpdate connection(windows, [&](bool) { received = true; }, settings);
     connection.UpdateName = QStringLiteral("Bench");
     connection.UpdateURL = url;
+    if (!sha256.isEmpty())
+        connection.UpdateSHA256 = addDigestElement({}, true, sha256);
     QEventLoop loop;
     QObject::connect(&connection, &cAutoUpdate::ended, &loop, &QEventLoop::quit);
     windows.window.clock.start();
@@ -302,11 +307,13 @@ struct ConnectionSample {
     double longestGapMs = 0;
 };
 
-std::optional<ConnectionSample> viaConnection(
-    const QString &self, const QString &url, const QString &file, const QString &caFile)
+std::optional<ConnectionSample> viaConnection(const QString &self, const QString &url, const QString &file,
+    const QString &caFile, const QString &sha256 = {})
 {
-    const Process child
-        = spawn({ self, QStringLiteral("--child"), QStringLiteral("download"), url, file, caFile });
+    QStringList arguments { self, QStringLiteral("--child"), QStringLiteral("download"), url, file, caFile };
+    if (!sha256.isEmpty())
+        arguments << sha256;
+    const Process child = spawn(arguments);
     QFile::remove(file);
     const QList<QByteArray> fields = child.out.split(' ');
     if (!child.ok || fields.size() != 4)
@@ -464,6 +471,41 @@ int driver(const QStringList &arguments)
             return 2;
     }
 
+    // The digest's cost: 1 GiB over HTTPS through the connection, alternately with the entry's
+    // sha256 set and without it.
+    {
+        const QString large = served + QStringLiteral("/large.pkg");
+        const std::optional<QByteArray> digest = sha256OfFile(large);
+        if (!digest)
+            return 2;
+        const QString hex = QString::fromLatin1(digest->toHex());
+        const QString url = https + QStringLiteral("/large.pkg");
+        std::vector<double> ratio, plainWall, checkedWall;
+        for (int round = 0; round < runs; ++round) {
+            std::optional<ConnectionSample> plain, checked;
+            if (round % 2 == 0) {
+                plain = viaConnection(self, url, target, caFile);
+                checked = viaConnection(self, url, target, caFile, hex);
+            } else {
+                checked = viaConnection(self, url, target, caFile, hex);
+                plain = viaConnection(self, url, target, caFile);
+            }
+            if (!plain || !checked) {
+                say(QStringLiteral("HTTPS 1 GiB with sha256: a download failed"));
+                return 2;
+            }
+            plainWall.push_back(plain->sample.wall);
+            checkedWall.push_back(checked->sample.wall);
+            ratio.push_back(plain->sample.wall / checked->sample.wall);
+        }
+        const Spread r = spread(ratio);
+        say(QStringLiteral("HTTPS 1 GiB with the entry's sha256, %1 runs each, median [min - max]").arg(runs));
+        say(QStringLiteral("  wall s        without %1   with %2")
+                .arg(figure(spread(plainWall), 3), figure(spread(checkedWall), 3)));
+        say(QStringLiteral("  throughput ratio (with / without) %1").arg(figure(r)));
+        check(r.median >= 0.9, QStringLiteral("1 GiB with sha256 keeps >= 0.9 of its throughput without"));
+    }
+
     // Cancel while 1 GiB streams in over HTTPS.
     std::vector<double> press, probe;
     qint64 afterPress = 0;
@@ -534,7 +576,9 @@ int main(int argc, char **argv)
     if (arguments.size() >= 3 && arguments[1] == QLatin1String("--child")) {
         const QString &what = arguments[2];
         if (what == QLatin1String("download") && arguments.size() == 6)
-            return childDownload(arguments[3], arguments[4], arguments[5]);
+            return childDownload(arguments[3], arguments[4], arguments[5], QString());
+        if (what == QLatin1String("download") && arguments.size() == 7)
+            return childDownload(arguments[3], arguments[4], arguments[5], arguments[6]);
         if (what == QLatin1String("cancel") && arguments.size() == 6)
             return childCancel(arguments[3], arguments[4], arguments[5]);
         if (what == QLatin1String("catalogue") && arguments.size() == 5)

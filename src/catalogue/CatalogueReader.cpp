@@ -174,6 +174,11 @@ CatalogueEntry readEntry(const CatalogueProduct &product)
     for (const CatalogueElement &element : product.elements) {
         const auto is
             = [&](QLatin1String name) { return element.name.compare(name, Qt::CaseInsensitive) == 0; };
+        if (is(QLatin1String("sha256"))) {
+            // An unusable digest refuses the download of this entry only, not the whole list.
+            entry.sha256 = addDigestElement(entry.sha256, element.hasContent, element.value);
+            continue;
+        }
         QString *target = nullptr;
         if (is(QLatin1String("productCode")))
             target = &entry.productCode;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PackageDigest.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -38,6 +40,7 @@ struct CatalogueEntry {
     QString url;
     bool isFree = true; // an entry without any "url" element counts as free
     QString releaseNotesURL;
+    PackageDigest sha256; // the package's digest, when the entry gives one
 };
 
 // The deepest element nesting a catalogue may have. Real catalogues nest three levels; the bound

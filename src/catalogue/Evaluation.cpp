@@ -87,6 +87,7 @@ std::optional<ProductRow> evaluateEntry(
     product->updateURL = entry.url;
     product->releaseNotesURL = entry.releaseNotesURL;
     product->isFree = entry.isFree;
+    product->sha256 = entry.sha256;
     row.product = std::move(product);
     return row;
 }

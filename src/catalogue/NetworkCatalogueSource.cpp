@@ -1,6 +1,7 @@
 #include "NetworkCatalogueSource.h"
 
 #include "BuildSettings.h"
+#include "CatalogueSignature.h"
 #include "Reachability.h"
 #include "UserAgent.h"
 
@@ -15,6 +16,8 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <memory>
+#include <optional>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -102,10 +105,11 @@ RetrievalResult readCatalogueFile(const QString &path)
 }
 
 NetworkCatalogueSource::NetworkCatalogueSource(
-    QUrl address, OnlineProbe isOnline, std::optional<QSslConfiguration> tls)
+    QUrl address, OnlineProbe isOnline, std::optional<QSslConfiguration> tls, QStringList publicKeys)
     : m_address(std::move(address))
     , m_isOnline(std::move(isOnline))
     , m_tls(std::move(tls))
+    , m_publicKeys(std::move(publicKeys))
 {
     if (!m_isOnline)
         m_isOnline = [] { return GlobalMod::AmIOnline(); };
@@ -119,6 +123,11 @@ QUrl NetworkCatalogueSource::defaultAddress()
     url.setPath(QLatin1Char('/') + QLatin1String(BuildSettings::catalogueBucket) + QLatin1Char('/')
         + QLatin1String(BuildSettings::cataloguePath));
     return url;
+}
+
+QStringList NetworkCatalogueSource::buildPublicKeys()
+{
+    return publicKeysFromSetting(QString::fromLatin1(BuildSettings::cataloguePublicKeys));
 }
 
 RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &appFolder)
@@ -137,75 +146,156 @@ RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &
     return fetch();
 }
 
+namespace {
+
+// One GET whose body is collected up to a bound; an answer that goes past it is cut off. Several
+// run side by side on one event loop under one deadline.
+class BoundedGet {
+public:
+    BoundedGet(QNetworkAccessManager &manager, const QNetworkRequest &request, qint64 cap, QEventLoop &loop)
+        : m_cap(cap)
+        , m_reply(manager.get(request))
+    {
+        // Keeps Qt from buffering much more than we take when we stop reading.
+        m_reply->setReadBufferSize(256 * 1024);
+        QObject::connect(m_reply.get(), &QNetworkReply::readyRead, &loop, [this] { take(); });
+        QObject::connect(m_reply.get(), &QNetworkReply::finished, &loop, [&loop] { loop.quit(); });
+    }
+
+    bool isFinished() const { return m_reply->isFinished(); }
+    void abort() { m_reply->abort(); }
+
+    // Takes what is left; call once the loop is over.
+    void finish()
+    {
+        take();
+        error = m_reply->error();
+        errorText = m_reply->errorString();
+        status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        m_reply.reset();
+    }
+
+    QByteArray body;
+    bool tooLarge = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString errorText;
+    QVariant status;
+
+    // A complete answer of the server: Qt reports error statuses as the content (2xx) and server
+    // (4xx) error codes, and 400 as an invalid operation. Anything else (no answer, a broken
+    // transfer, TLS, a refused redirect) is a failure of the exchange.
+    bool answered() const
+    {
+        const bool httpStatusOnly = status.isValid()
+            && ((error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+                || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError)
+                || error == QNetworkReply::ProtocolInvalidOperationError);
+        return error == QNetworkReply::NoError || httpStatusOnly;
+    }
+
+private:
+    void take()
+    {
+        while (!tooLarge && m_reply->bytesAvailable() > 0) {
+            const QByteArray chunk = m_reply->read(qMin<qint64>(m_reply->bytesAvailable(), 64 * 1024));
+            if (body.size() + chunk.size() > m_cap) {
+                tooLarge = true;
+                m_reply->abort();
+                return;
+            }
+            body += chunk;
+        }
+    }
+
+    qint64 m_cap;
+    std::unique_ptr<QNetworkReply> m_reply;
+};
+
+} // namespace
+
+QUrl NetworkCatalogueSource::signatureAddress() const
+{
+    QUrl url = m_address;
+    url.setPath(url.path() + QStringLiteral(".sig"));
+    return url;
+}
+
 RetrievalResult NetworkCatalogueSource::fetch() const
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     QNetworkAccessManager manager;
     // Starting from https this allows https targets only.
     manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-
-    QNetworkRequest request(m_address);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-    if (m_tls)
-        request.setSslConfiguration(*m_tls);
-    QNetworkReply *reply = manager.get(request);
-    // Keeps Qt from buffering much more than we take when we stop reading.
-    reply->setReadBufferSize(256 * 1024);
-
-    QByteArray body;
-    bool tooLarge = false;
-    bool timedOut = false;
-    const auto take = [&] {
-        while (!tooLarge && reply->bytesAvailable() > 0) {
-            const QByteArray chunk = reply->read(qMin<qint64>(reply->bytesAvailable(), 64 * 1024));
-            if (body.size() + chunk.size() > maxCatalogueSize) {
-                tooLarge = true;
-                reply->abort();
-                return;
-            }
-            body += chunk;
-        }
+    const auto request = [this](const QUrl &url) {
+        QNetworkRequest get(url);
+        get.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
+        if (m_tls)
+            get.setSslConfiguration(*m_tls);
+        return get;
     };
 
     QEventLoop loop;
+    BoundedGet catalogue(manager, request(m_address), maxCatalogueSize, loop);
+    // The signature travels beside the catalogue, over the same verified TLS and within the same
+    // budget of time.
+    std::optional<BoundedGet> signature;
+    if (!m_publicKeys.isEmpty())
+        signature.emplace(manager, request(signatureAddress()), kMaxSignatureSize, loop);
+    const auto finished = [&] { return catalogue.isFinished() && (!signature || signature->isFinished()); };
+
+    bool timedOut = false;
     QTimer deadline;
     deadline.setSingleShot(true);
     // A coarse timer may fire up to 5 % early; the time-out is 5 seconds, not 4.75.
     deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(reply, &QNetworkReply::readyRead, &loop, take);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
-        reply->abort();
+        catalogue.abort();
+        if (signature)
+            signature->abort();
     });
     deadline.start(timeout);
-    if (!reply->isFinished())
+    while (!finished() && !timedOut)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     deadline.stop();
-    take();
+    catalogue.finish();
+    if (signature)
+        signature->finish();
 
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    delete reply;
-
-    if (tooLarge)
+    if (catalogue.tooLarge)
         return failed(0, tooLargeMessage());
-    if (timedOut)
+    if (timedOut && !catalogue.answered())
         return failed(QNetworkReply::TimeoutError,
             QStringLiteral("No answer from %1 within %2 seconds")
                 .arg(m_address.toDisplayString())
                 .arg(timeout.count() / 1000));
-    // A complete answer of the server is the catalogue text whatever its HTTP status: Qt reports
-    // error statuses as the content (2xx) and server (4xx) error codes, and 400 as an invalid
-    // operation. Anything else (no answer, a broken transfer, TLS, a refused redirect) is a failure.
-    const bool httpStatusOnly = status.isValid()
-        && ((error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-            || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError)
-            || error == QNetworkReply::ProtocolInvalidOperationError);
-    if (error != QNetworkReply::NoError && !httpStatusOnly)
-        return failed(error, errorText);
-    return obtained(std::move(body));
+    // A complete answer of the server is the catalogue text whatever its HTTP status.
+    if (!catalogue.answered())
+        return failed(catalogue.error, catalogue.errorText);
+    if (!signature)
+        return obtained(std::move(catalogue.body));
+
+    // With keys, the catalogue counts only when its signature holds; until then it is no catalogue.
+    const QString signatureAt = signatureAddress().toDisplayString();
+    if (signature->tooLarge)
+        return failed(0,
+            QStringLiteral("The catalogue's signature at %1 is larger than %2 bytes").arg(signatureAt).arg(kMaxSignatureSize));
+    if (timedOut && !signature->answered())
+        return failed(QNetworkReply::TimeoutError,
+            QStringLiteral("No signature from %1 within %2 seconds").arg(signatureAt).arg(timeout.count() / 1000));
+    if (!signature->answered())
+        return failed(signature->error,
+            QStringLiteral("The catalogue's signature could not be fetched from %1: %2")
+                .arg(signatureAt, signature->errorText));
+    if (signature->error != QNetworkReply::NoError)
+        return failed(signature->error,
+            QStringLiteral("The catalogue's signature is missing: %1 answered HTTP %2")
+                .arg(signatureAt)
+                .arg(signature->status.toInt()));
+    const SignatureCheck check = verifyCatalogueSignature(catalogue.body, signature->body, m_publicKeys);
+    if (!check.valid)
+        return failed(0, check.reason);
+    return obtained(std::move(catalogue.body));
 }
 
 } // namespace kestrin

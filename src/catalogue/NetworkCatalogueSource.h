@@ -3,6 +3,7 @@
 #include "Retrieval.h"
 
 #include <QSslConfiguration>
+#include <QStringList>
 #include <QUrl>
 
 #include <chrono>
@@ -21,6 +22,12 @@ namespace kestrin {
 // Redirects are followed only to https addresses (never to a less safe scheme), at most Qt's
 // default number of times.
 //
+// With public keys (the build's by default), the detached signature at the catalogue's address +
+// ".sig" is fetched beside it, within the same time-out and over the same verified TLS, and the
+// catalogue counts as obtained only when one of the keys has signed its exact bytes; a missing,
+// malformed or foreign signature is a failure with the reason. The debug file is never checked: it
+// is the maker's local preview.
+//
 // Runs the request on a local event loop, so the caller blocks until it ends; needs a
 // QCoreApplication.
 class NetworkCatalogueSource : public CatalogueSource {
@@ -32,23 +39,28 @@ public:
     // reachability question (GlobalMod::AmIOnline when empty). `tls`: the TLS configuration of the
     // request (the system's default, with the system's roots, when empty); a test passes one that
     // also trusts its own certificate authority.
+    // `publicKeys`: the base64 Ed25519 keys that may sign the catalogue; none: it is not checked.
     explicit NetworkCatalogueSource(QUrl address = defaultAddress(), OnlineProbe isOnline = {},
-        std::optional<QSslConfiguration> tls = std::nullopt);
+        std::optional<QSslConfiguration> tls = std::nullopt, QStringList publicKeys = buildPublicKeys());
 
     RetrievalResult retrieve(bool debugMode, const QString &appFolder) override;
 
     // https://<catalogue host>/<bucket>/lumora/mac/kestrin/Kestrin.xml, from the build settings.
     static QUrl defaultAddress();
+    // The keys of the build setting KESTRIN_CATALOGUE_PUBLIC_KEYS.
+    static QStringList buildPublicKeys();
 
     static constexpr qint64 maxCatalogueSize = qint64(16) << 20;
     static constexpr std::chrono::milliseconds timeout { 5000 };
 
 private:
     RetrievalResult fetch() const;
+    QUrl signatureAddress() const;
 
     QUrl m_address;
     OnlineProbe m_isOnline;
     std::optional<QSslConfiguration> m_tls;
+    QStringList m_publicKeys;
 };
 
 // A catalogue file read whole: Obtained with its bytes unchanged, or Failed (errno and message)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PackageDigest.h"
+
 #include <QString>
 
 #include <memory>
@@ -16,6 +18,7 @@ struct updateProduct {
     QString productID;        // the entry's "productCode"
     QString releaseNotesURL;
     QString updateURL;
+    kestrin::PackageDigest sha256; // the entry's "sha256": the package must have this digest
 };
 
 using ProductRef = std::shared_ptr<const updateProduct>;

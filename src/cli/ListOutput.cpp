@@ -49,7 +49,7 @@ QByteArray listJson(const QList<ProductRow> &rows)
     for (const ProductRow &row : rows) {
         const updateProduct empty;
         const updateProduct &product = row.product ? *row.product : empty;
-        array.append(QJsonObject {
+        QJsonObject object {
             { QStringLiteral("name"), row.name },
             { QStringLiteral("productCode"), product.productID },
             { QStringLiteral("installedVersion"), row.installedVersion },
@@ -60,7 +60,15 @@ QByteArray listJson(const QList<ProductRow> &rows)
             { QStringLiteral("isFree"), product.isFree },
             { QStringLiteral("updateURL"), product.updateURL },
             { QStringLiteral("releaseNotesURL"), product.releaseNotesURL },
-        });
+        };
+        // Only where the entry gives a digest, so listings of catalogues without one stay as they were.
+        if (product.sha256.state == PackageDigest::State::Given) {
+            object.insert(QStringLiteral("sha256"), product.sha256.hex());
+        } else if (product.sha256.state == PackageDigest::State::Malformed) {
+            object.insert(QStringLiteral("sha256"), product.sha256.written);
+            object.insert(QStringLiteral("sha256Problem"), product.sha256.problem);
+        }
+        array.append(object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);
 }

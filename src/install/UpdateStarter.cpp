@@ -31,6 +31,7 @@ void UpdateStarter::UpdateProgram(
         connection->UpdateURL = product->updateURL;
         connection->UpdateVersion = product->latestVersion;
         connection->UpdateName = product->name;
+        connection->UpdateSHA256 = product->sha256;
 
         const std::optional<QString> name = packageFileName(product->updateURL);
         if (!name)

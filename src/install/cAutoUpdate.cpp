@@ -1,11 +1,13 @@
 #include "cAutoUpdate.h"
 
 #include "CurlTransfer.h"
+#include "DebugPrint.h"
 #include "ErrorReport.h"
 #include "PackageRoute.h"
 #include "ProgressWindow.h"
 #include "UserAgent.h"
 
+#include <QFile>
 #include <QUrl>
 
 namespace kestrin {
@@ -65,6 +67,13 @@ void cAutoUpdate::Update(const QString &destination)
 
 void cAutoUpdate::start()
 {
+    if (UpdateSHA256.state == PackageDigest::State::Malformed) {
+        // A maker's slip in the catalogue must not quietly switch the check off.
+        refusePackage(QStringLiteral("The catalogue's sha256 for this package cannot be used"),
+            QStringLiteral("The package of %1 %2 is not downloaded: %3")
+                .arg(UpdateName, UpdateVersion, UpdateSHA256.problem));
+        return;
+    }
     const QUrl url(UpdateURL, QUrl::StrictMode);
     if (!isFetchable(url)) {
         fail(QStringLiteral("Unsupported address: ") + UpdateURL);
@@ -85,6 +94,7 @@ void cAutoUpdate::start()
     m_pending.resize(0);
     m_clock.start();
     m_lastByteMs = 0;
+    m_digest.reset(UpdateSHA256.state == PackageDigest::State::Given ? new BackgroundDigest : nullptr);
 
     m_transfer = new CurlTransfer;
     CurlTransfer::Handlers handlers;
@@ -120,6 +130,8 @@ void cAutoUpdate::transferFinished(const CurlTransfer::Result &result)
     if (!self)
         return;
     stopTransfer();
+    if (!packageMatchesDigest())
+        return;
     FileReceived(result.url, result.httpStatus, localPath);
     if (self)
         emit ended();
@@ -161,6 +173,9 @@ bool cAutoUpdate::writeOut(const char *data, qint64 size)
         }
         done += wrote;
     }
+    // The digest sees exactly what the file gets, as it gets it: nothing is read back.
+    if (m_digest)
+        m_digest->add(data, size);
     return true;
 }
 
@@ -194,6 +209,36 @@ void cAutoUpdate::fail(const QString &message)
     stopTransfer();
     const QPointer<cAutoUpdate> self(this);
     Error(message);
+    if (self)
+        emit ended();
+}
+
+bool cAutoUpdate::packageMatchesDigest()
+{
+    if (!m_digest)
+        return true;
+    const QByteArray received = m_digest->finish();
+    m_digest.reset();
+    if (received == UpdateSHA256.bytes)
+        return true;
+    refusePackage(QStringLiteral("The package does not match the catalogue's sha256"),
+        QStringLiteral("The package of %1 %2 from %3 has the SHA-256 %4, the catalogue names %5; it is removed")
+            .arg(UpdateName, UpdateVersion, UpdateURL, QString::fromLatin1(received.toHex()), UpdateSHA256.hex()));
+    return false;
+}
+
+void cAutoUpdate::refusePackage(const QString &reason, const QString &report)
+{
+    // Removed before anything can validate or open it; a file that cannot be removed is reported too.
+    if (QFile::exists(localPath) && !QFile::remove(localPath))
+        GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.FileReceived"), 0,
+            QStringLiteral("Cannot remove the refused package %1").arg(localPath)));
+    GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.FileReceived"), 0, report));
+    const QPointer<cAutoUpdate> self(this);
+    guarded("cAutoUpdate.FileReceived", [&] {
+        if (ProgressWindow *window = m_windows.current())
+            window->UpdateComplete(reason);
+    });
     if (self)
         emit ended();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BackgroundDigest.h"
 #include "CurlTransfer.h"
+#include "PackageDigest.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -13,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kestrin {
@@ -51,6 +54,9 @@ public:
     QString UpdateName; // the product's display name
     QString UpdateURL; // the address of the package
     QString UpdateVersion; // the version being fetched
+    // The digest the package must have (the entry's "sha256"); None: the package is not checked.
+    // A malformed one refuses the download before anything is fetched.
+    PackageDigest UpdateSHA256;
 
     // Shows the progress window and starts the transfer into `destination`; returns at once.
     void Update(const QString &destination);
@@ -86,6 +92,10 @@ private:
     void reportProgress();
     void fail(const QString &message);
     void stopTransfer();
+    // The package's digest against the catalogue's, before anything else looks at the file. On a
+    // mismatch the file is removed and the outcome reported; false then.
+    bool packageMatchesDigest();
+    void refusePackage(const QString &reason, const QString &report);
 
     ProgressWindows &m_windows;
     InstallProduct m_install;
@@ -94,6 +104,8 @@ private:
     QFile m_file;
     QByteArray m_pending; // the write buffer, allocated once per transfer
     QString m_writeError;
+    // The digest of the body, fed where each piece is written to the file.
+    std::unique_ptr<BackgroundDigest> m_digest;
     QTimer m_idle;
     QElapsedTimer m_clock;
     qint64 m_lastByteMs = 0;

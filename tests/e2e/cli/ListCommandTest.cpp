@@ -460,3 +460,20 @@ TEST_F(ListCommand, ALostNameServerAnswerIsNoOfflineMessage)
     EXPECT_FALSE(result.err.contains(QLatin1String("Failed to get update information"))) << result.err.toStdString();
     EXPECT_TRUE(result.err.contains(QLatin1String("frmMain.DownloadXML Error ("))) << result.err.toStdString();
 }
+
+TEST_F(ListCommand, JsonShowsThePackageDigestWhereTheEntryGivesOne)
+{
+    const ProgramRun result = run({QStringLiteral("--list"), QStringLiteral("--json"), QStringLiteral("--catalogue"),
+                                   catalogue("digests.xml")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(result.out.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 3);
+    const QJsonObject reader = rows.at(0).toObject();
+    EXPECT_EQ(reader.value(QStringLiteral("sha256")).toString(),
+              QStringLiteral("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"));
+    EXPECT_FALSE(reader.contains(QStringLiteral("sha256Problem")));
+    EXPECT_FALSE(rows.at(1).toObject().contains(QStringLiteral("sha256"))) << "Lumora Scanning gives none";
+    const QJsonObject skarvo = rows.at(2).toObject();
+    EXPECT_EQ(skarvo.value(QStringLiteral("sha256")).toString(), QStringLiteral("9f86d081"));
+    EXPECT_TRUE(skarvo.value(QStringLiteral("sha256Problem")).toString().contains(QLatin1String("64 hexadecimal")));
+}

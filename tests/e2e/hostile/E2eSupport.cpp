@@ -292,7 +292,8 @@ QProcessEnvironment Sandbox::environment() const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "KESTRIN_STANDIN_PKGUTIL_REPORT",
              "KESTRIN_STANDIN_PKGUTIL_EXIT", "KESTRIN_STANDIN_PKGUTIL_MODE", "KESTRIN_DRIVER_PRESS",
-             "KESTRIN_DRIVER_CATALOGUE_URL", "http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY",
+             "KESTRIN_DRIVER_CATALOGUE_URL", "KESTRIN_DRIVER_CATALOGUE_KEYS", "KESTRIN_DRIVER_CA_FILE",
+             "http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY",
              "HTTPS_PROXY", "ALL_PROXY" })
         environment.remove(QLatin1String(name));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

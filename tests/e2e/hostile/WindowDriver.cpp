@@ -7,6 +7,10 @@
 //   KESTRIN_DRIVER_CATALOGUE_URL  fetch the catalogue from this address, the host counting as
 //                                 reachable (a loopback server of the test), instead of the build's
 //                                 address; the debug file next to the driver still comes first
+//   KESTRIN_DRIVER_CATALOGUE_KEYS the catalogue's public keys, as a build configured with
+//                                 KESTRIN_CATALOGUE_PUBLIC_KEYS set to this text has them
+//   KESTRIN_DRIVER_CA_FILE        a certificate authority (PEM file) the catalogue's TLS trusts
+//                                 beside the system's, as one installed on the system would be
 //   KESTRIN_DRIVER_PRESS          "update:ROW" or "notes:ROW": once the list is filled, a press on
 //                                 that row's status icon or release-notes icon
 //   KESTRIN_DRIVER_BOUND_MS       how long to wait for the outcome of the press (default 20000)
@@ -15,6 +19,7 @@
 // it prints what a person would see, one fact per line ("window:", "row:", "message:",
 // "progress:", "memory:"), and ends with the status the program would end with.
 #include "App.h"
+#include "CatalogueSignature.h"
 #include "CommandLine.h"
 #include "Globals.h"
 #include "Installation.h"
@@ -36,6 +41,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSslConfiguration>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -144,9 +150,17 @@ int main(int argc, char **argv)
     }
 
     const QString catalogueURL = qEnvironmentVariable("KESTRIN_DRIVER_CATALOGUE_URL");
+    const QStringList keys = qEnvironmentVariableIsSet("KESTRIN_DRIVER_CATALOGUE_KEYS")
+        ? kestrin::publicKeysFromSetting(qEnvironmentVariable("KESTRIN_DRIVER_CATALOGUE_KEYS"))
+        : kestrin::NetworkCatalogueSource::buildPublicKeys();
+    std::optional<QSslConfiguration> tls;
+    if (qEnvironmentVariableIsSet("KESTRIN_DRIVER_CA_FILE")) {
+        tls = QSslConfiguration::defaultConfiguration();
+        tls->addCaCertificates(qEnvironmentVariable("KESTRIN_DRIVER_CA_FILE"));
+    }
     kestrin::NetworkCatalogueSource catalogue = catalogueURL.isEmpty()
-        ? kestrin::NetworkCatalogueSource()
-        : kestrin::NetworkCatalogueSource(QUrl(catalogueURL), [] { return true; });
+        ? kestrin::NetworkCatalogueSource(kestrin::NetworkCatalogueSource::defaultAddress(), {}, tls, keys)
+        : kestrin::NetworkCatalogueSource(QUrl(catalogueURL), [] { return true; }, tls, keys);
     RecordedMessages messages;
     // Wired exactly as the program's own window run.
     kestrin::WindowRun run(app, singleRun, catalogue, messages);

@@ -1,4 +1,5 @@
 #include "BuildSettings.h"
+#include "CatalogueSignature.h"
 #include "NetworkCatalogueSource.h"
 #include "ProcessRunner.h"
 #include "TestSupport.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <unistd.h>
@@ -344,6 +346,124 @@ TEST_F(Retrieval, NothingListeningFails)
     const RetrievalResult result = source(url).retrieve(false, QString());
     EXPECT_EQ(result.outcome, RetrievalOutcome::Failed);
     EXPECT_EQ(result.errorNumber, QNetworkReply::ConnectionRefusedError) << result.errorMessage.toStdString();
+}
+
+// ---- A signed catalogue --------------------------------------------------------------------
+
+namespace {
+
+// A server of a catalogue and of its ".sig" file, each answered as the test says.
+struct SignedServer {
+    explicit SignedServer(const QSslConfiguration &tls)
+        : https(tls)
+    {
+        https.respond = [this](QTcpSocket *socket, const QByteArray &request) {
+            if (request.startsWith("GET " + kCataloguePath.toUtf8() + ".sig ")) {
+                if (!stallSignature)
+                    HttpsServer::answer(socket, signatureStatus, signature);
+            } else {
+                HttpsServer::answer(socket, "200 OK", catalogue);
+            }
+        };
+    }
+    HttpsServer https;
+    QByteArray catalogue = "<catalogue><product name=\"Lumora\"/></catalogue>\n";
+    QByteArray signature;
+    QByteArray signatureStatus = "200 OK";
+    bool stallSignature = false;
+};
+
+} // namespace
+
+TEST_F(Retrieval, WithKeysASignedCatalogueIsObtainedWithOneRequestEach)
+{
+    const SigningKey key = newSigningKey();
+    SignedServer server(certificates->server(QStringLiteral("good")));
+    server.signature = signCatalogue(server.catalogue, key.secret);
+    NetworkCatalogueSource signedSource(server.https.url(), [] { return true; }, certificates->client(),
+                                              {newSigningKey().publicKey, key.publicKey});
+    RetrievalResult result = signedSource.retrieve(false, QString());
+    ASSERT_EQ(result.outcome, RetrievalOutcome::Obtained) << result.errorMessage.toStdString();
+    EXPECT_EQ(result.text, server.catalogue);
+    ASSERT_EQ(server.https.requests.size(), 2);
+    QList<QByteArray> lines;
+    for (const QByteArray &request : std::as_const(server.https.requests))
+        lines << request.left(request.indexOf("\r\n"));
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (QList<QByteArray>{"GET " + kCataloguePath.toUtf8() + " HTTP/1.1",
+                                        "GET " + kCataloguePath.toUtf8() + ".sig HTTP/1.1"}));
+
+    // Without keys nothing but the catalogue is asked for, and its bytes count as they come.
+    SignedServer unsignedServer(certificates->server(QStringLiteral("good")));
+    result = NetworkCatalogueSource(unsignedServer.https.url(), [] { return true; }, certificates->client(), {})
+                 .retrieve(false, QString());
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Obtained);
+    EXPECT_EQ(unsignedServer.https.requests.size(), 1);
+}
+
+TEST_F(Retrieval, WithKeysEveryTamperedSignatureMeansNoCatalogue)
+{
+    const SigningKey key = newSigningKey();
+    const QByteArray catalogue = "<catalogue><product name=\"Lumora\"/></catalogue>\n";
+    const QByteArray good = signCatalogue(catalogue, key.secret);
+    const struct {
+        const char *what;
+        QByteArray servedCatalogue;
+        QByteArray signature;
+        QByteArray status;
+        const char *reason;
+    } table[] = {
+        {"missing (404)", catalogue, "<Error>NoSuchKey</Error>", "404 Not Found", "is missing"},
+        {"empty", catalogue, "", "200 OK", "is empty"},
+        {"huge", catalogue, QByteArray(64 * 1024, 'A'), "200 OK", "larger than 1024 bytes"},
+        {"not base64", catalogue, "<html>not a signature</html>", "200 OK", "not base64"},
+        {"of the wrong length", catalogue, QByteArray(48, 'x').toBase64(), "200 OK", "48 bytes long, not 64"},
+        {"valid, but for other bytes", catalogue + "<!-- changed -->", good, "200 OK", "trusted key"},
+        {"made by another key", catalogue, signCatalogue(catalogue, newSigningKey().secret), "200 OK", "trusted key"},
+    };
+    for (const auto &row : table) {
+        SignedServer server(certificates->server(QStringLiteral("good")));
+        server.catalogue = row.servedCatalogue;
+        server.signature = row.signature;
+        server.signatureStatus = row.status;
+        const RetrievalResult result =
+            NetworkCatalogueSource(server.https.url(), [] { return true; }, certificates->client(), {key.publicKey})
+                .retrieve(false, QString());
+        EXPECT_EQ(result.outcome, RetrievalOutcome::Failed) << row.what;
+        EXPECT_TRUE(result.text.isEmpty()) << row.what;
+        EXPECT_TRUE(result.errorMessage.contains(QLatin1String(row.reason)))
+            << row.what << ": " << result.errorMessage.toStdString();
+    }
+}
+
+TEST_F(Retrieval, ASignatureThatNeverArrivesFailsWithinTheSameFiveSeconds)
+{
+    const SigningKey key = newSigningKey();
+    SignedServer server(certificates->server(QStringLiteral("good")));
+    server.stallSignature = true;
+    QElapsedTimer clock;
+    clock.start();
+    const RetrievalResult result =
+        NetworkCatalogueSource(server.https.url(), [] { return true; }, certificates->client(), {key.publicKey})
+            .retrieve(false, QString());
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Failed);
+    EXPECT_EQ(result.errorNumber, QNetworkReply::TimeoutError) << result.errorMessage.toStdString();
+    EXPECT_TRUE(result.errorMessage.contains(QLatin1String("No signature from"))) << result.errorMessage.toStdString();
+    EXPECT_GE(elapsed, 4900);
+    EXPECT_LT(elapsed, 10000) << "one budget for both, not one each";
+}
+
+TEST_F(Retrieval, TheDebugFileIsNeverChecked)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(test::writeFile(folder.filePath(QStringLiteral("KestrinDEBUG.xml")), "<catalogue/>"));
+    const RetrievalResult result = NetworkCatalogueSource(QUrl(QStringLiteral("https://127.0.0.1:9/Kestrin.xml")),
+                                                          [] { return false; }, std::nullopt,
+                                                          {newSigningKey().publicKey})
+                                       .retrieve(true, folder.path());
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Obtained);
+    EXPECT_EQ(result.text, QByteArray("<catalogue/>"));
 }
 
 class DebugCatalogue : public ::testing::Test {

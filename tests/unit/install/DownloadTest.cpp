@@ -1,6 +1,9 @@
+#include "BackgroundDigest.h"
 #include "LoopbackServer.h"
+#include "PackageDigest.h"
 #include "RecordingWindows.h"
 #include "Removal.h"
+#include "Sha256.h"
 #include "TestSupport.h"
 #include "UserAgent.h"
 #include "cAutoUpdate.h"
@@ -408,3 +411,97 @@ TEST_F(DownloadTest, TheSystemProxyCarriesTheRequest)
     EXPECT_EQ(download.installs.size(), 1u);
     EXPECT_EQ(readAll(destination()), bodyBytes(0, 50'000));
 }
+
+// ---- The package digest ---------------------------------------------------------------------
+
+namespace {
+
+PackageDigest digestOf(const QByteArray &body)
+{
+    return addDigestElement({}, true, QString::fromLatin1(Sha256::of(body).toHex()));
+}
+
+} // namespace
+
+TEST_F(DownloadTest, APackageWithTheCataloguesDigestGoesOnToInstallation)
+{
+    const qint64 size = 3 * 1048576 + 77; // several pieces, the last one short
+    server.route(QStringLiteral("/Lumora.pkg"), { .bodySize = size });
+    Download download;
+    download.connection->UpdateSHA256 = digestOf(bodyBytes(0, size));
+    ASSERT_TRUE(download.run(server.url(QStringLiteral("/Lumora.pkg")), destination()));
+    EXPECT_EQ(download.installs, std::vector<bool> { false });
+    EXPECT_EQ(readAll(destination()), bodyBytes(0, size));
+}
+
+TEST_F(DownloadTest, APackageThatDiffersFromItsDigestIsRemovedAndNeverInstalled)
+{
+    const qint64 size = 1048576 + 5;
+    QByteArray lastByteChanged = bodyBytes(0, size);
+    lastByteChanged[size - 1] = char(lastByteChanged[size - 1] ^ 1);
+    const struct {
+        const char *what;
+        Answer answer;
+        PackageDigest expected;
+    } table[] = {
+        { "differing in its last byte", { .bodySize = size }, digestOf(lastByteChanged) },
+        // Without a length only the digest can tell that the end is missing.
+        { "cut short with no length announced",
+            { .bodySize = size, .announceLength = false, .sendOnly = size - 1000, .then = Answer::Then::Close },
+            digestOf(bodyBytes(0, size)) },
+        { "an error page in its place", { .status = 404, .bodySize = 9 }, digestOf(bodyBytes(0, size)) },
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        server.route(QStringLiteral("/Lumora.pkg"), row.answer);
+        LogCapture log(3);
+        Download download;
+        download.connection->UpdateSHA256 = row.expected;
+        ASSERT_TRUE(download.run(server.url(QStringLiteral("/Lumora.pkg")), destination()));
+        EXPECT_TRUE(download.installs.empty()) << "never validated, never opened";
+        EXPECT_FALSE(QFile::exists(destination()));
+        EXPECT_EQ(download.window().progress.state(), ProgressState::Finished);
+        EXPECT_EQ(download.title(), QStringLiteral("Error (The package does not match the catalogue's sha256)"));
+        EXPECT_EQ(download.window().texts().buttonCaption, QStringLiteral("OK"));
+        const QStringList reports = log.matching(QStringLiteral("cAutoUpdate.FileReceived Error (0): "));
+        ASSERT_EQ(reports.size(), 1) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(reports.first().contains(row.expected.hex())) << reports.first().toStdString();
+    }
+}
+
+TEST_F(DownloadTest, AMalformedDigestRefusesTheDownloadBeforeAnyRequest)
+{
+    server.route(QStringLiteral("/Lumora.pkg"), { .bodySize = 1000 });
+    for (const QString &written : { QString(), QStringLiteral("9f86d081"), QString(64, QLatin1Char('g')) }) {
+        SCOPED_TRACE(written.toStdString());
+        LogCapture log(3);
+        Download download;
+        download.connection->UpdateSHA256 = addDigestElement({}, !written.isEmpty(), written);
+        ASSERT_EQ(download.connection->UpdateSHA256.state, PackageDigest::State::Malformed);
+        ASSERT_TRUE(download.run(server.url(QStringLiteral("/Lumora.pkg")), destination()));
+        EXPECT_TRUE(download.installs.empty());
+        EXPECT_FALSE(QFile::exists(destination()));
+        EXPECT_EQ(download.title(), QStringLiteral("Error (The catalogue's sha256 for this package cannot be used)"));
+        EXPECT_EQ(log.matching(QStringLiteral("cAutoUpdate.FileReceived Error (0): The package of Lumora 2.1.0 is not "
+                                              "downloaded: ")).size(), 1)
+            << log.lines().join('\n').toStdString();
+    }
+    EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST(BackgroundDigest, TheSameDigestAsInOneGoWhateverThePieces)
+{
+    QByteArray body(5 * 1000 * 1000 + 11, Qt::Uninitialized);
+    for (qsizetype i = 0; i < body.size(); ++i)
+        body[i] = char(i * 2654435761u >> 13);
+    BackgroundDigest digest;
+    QByteArray reused; // the caller's buffer, overwritten as soon as add() returns
+    for (qsizetype at = 0, piece = 1; at < body.size(); at += piece, piece = piece * 3 % 300'007 + 1) {
+        reused = body.mid(at, piece);
+        digest.add(reused.constData(), reused.size());
+        reused.fill('x');
+    }
+    EXPECT_EQ(digest.finish(), Sha256::of(body));
+
+    BackgroundDigest dropped; // ended without finish(): the thread ends with it
+    dropped.add(body.constData(), 1000);

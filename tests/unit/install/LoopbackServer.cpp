@@ -125,6 +125,8 @@ void LoopbackServer::readRequest(Connection *connection)
     userAgents << userAgent;
     connection->answering = true;
     connection->answer = m_routes.value(path, Answer { 404, 9 });
+    if (!connection->answer.content.isEmpty())
+        connection->answer.bodySize = connection->answer.content.size();
     const Answer &answer = connection->answer;
 
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
@@ -145,6 +147,13 @@ void LoopbackServer::readRequest(Connection *connection)
     pump(connection);
 }
 
+namespace {
+QByteArray bodyOf(const Answer &answer, qint64 offset, qint64 size)
+{
+    return answer.content.isEmpty() ? bodyBytes(offset, size) : answer.content.mid(offset, size);
+}
+} // namespace
+
 void LoopbackServer::pump(Connection *connection)
 {
     QTcpSocket *socket = connection->socket;
@@ -155,7 +164,7 @@ void LoopbackServer::pump(Connection *connection)
             return;
         if (connection->sent < connection->limit) {
             const qint64 size = std::min(connection->answer.pieceSize, connection->limit - connection->sent);
-            socket->write(bodyBytes(connection->sent, size));
+            socket->write(bodyOf(connection->answer, connection->sent, size));
             connection->sent += size;
             connection->waiting = true;
             QTimer::singleShot(connection->answer.pieceDelayMs, this, [this, connection] {
@@ -168,7 +177,7 @@ void LoopbackServer::pump(Connection *connection)
     constexpr qint64 chunk = 64 * 1024;
     while (connection->sent < connection->limit && socket->bytesToWrite() < 4 * chunk) {
         const qint64 size = std::min(chunk, connection->limit - connection->sent);
-        socket->write(bodyBytes(connection->sent, size));
+        socket->write(bodyOf(connection->answer, connection->sent, size));
         connection->sent += size;
     }
     if (connection->sent < connection->limit || socket->bytesToWrite() > 0)

@@ -32,6 +32,7 @@ struct Answer {
     };
     int status = 200;
     qint64 bodySize = 0; // generated body of this size (see bodyByte)
+    QByteArray content; // when not empty, the body as it stands instead (bodySize is then its size)
     bool announceLength = true; // send Content-Length; without it the end of the body is the close
     qint64 announcedLength = -1; // the Content-Length sent; -1: the real size
     qint64 sendOnly = -1; // send this many body bytes only; -1: all

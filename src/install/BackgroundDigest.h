@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kestrin {
+
+class Sha256;
+
+// The SHA-256 of a download, computed on a thread of its own while the main thread goes on
+// receiving and writing the next pieces: on the same thread the digest would add its whole cost to
+// the download's (a quarter of the throughput on a fast line), beside it the two overlap.
+//
+// Each piece is copied into a buffer of a small pool before add() returns, so the caller may reuse
+// its own buffer at once. At most a few pieces wait; add() blocks while the queue is full, so memory
+// stays bounded when the digest falls behind.
+class BackgroundDigest {
+public:
+    BackgroundDigest();
+    // Stops the thread; a digest not finished is dropped.
+    ~BackgroundDigest();
+    BackgroundDigest(const BackgroundDigest &) = delete;
+    BackgroundDigest &operator=(const BackgroundDigest &) = delete;
+
+    void add(const char *data, qsizetype length);
+    // The digest of everything added (32 bytes), once the queue has drained. Call once.
+    QByteArray finish();
+
+    static constexpr int maxQueued = 4;
+
+private:
+    void work();
+
+    std::unique_ptr<Sha256> m_digest; // used by the thread only, until finish() has joined it
+    std::mutex m_mutex;
+    std::condition_variable m_wake; // a piece is queued, or the end has come
+    std::condition_variable m_room; // a piece has been taken
+    std::deque<QByteArray> m_queue;
+    std::vector<QByteArray> m_spare; // hashed buffers, kept for the next pieces
+    bool m_end = false;
+    std::thread m_thread;
+};
+
+} // namespace kestrin

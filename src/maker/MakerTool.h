@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace kestrin {
+
+// Exit statuses of kestrin-catalogue.
+inline constexpr int kToolClean = 0;    // done; lint: no finding
+inline constexpr int kToolWarnings = 1; // lint: warnings only
+inline constexpr int kToolFailed = 2;   // lint: errors; any other command: it could not be done
+inline constexpr int kToolUsage = 64;   // the command line is wrong
+
+// The maker's catalogue tool: `arguments` without the program's name. Results go to `out`, reports
+// and refusals to `err`. Needs a QCoreApplication; shows nothing and needs no display.
+int runMakerTool(const QStringList &arguments, FILE *out, FILE *err);
+
+// The text --help prints.
+QString makerToolUsage();
+
+} // namespace kestrin
