@@ -94,7 +94,7 @@ int windowRun(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
 
     App app(argc, argv);
-    app.Opening(kestrin::commandLineText(arguments));
+    app.Opening(kestrin::commandLineText(QCoreApplication::applicationFilePath(), arguments.mid(1)));
     kestrin::SingleRun singleRun(kestrin::singleRunPlace(QDir::tempPath(), GlobalMod::appID));
     if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second)
         return 2;

@@ -222,9 +222,14 @@ TEST_F(Faults, ASilentCheckWhileTheWindowDownloadsLeavesTheDownloadAlone)
     EXPECT_TRUE(first.out.contains(QLatin1String("progress: state=4 title=Download complete")))
         << first.out.toStdString();
     EXPECT_TRUE(first.out.contains(QLatin1String("claim: window wanted"))) << first.out.toStdString();
-    EXPECT_EQ(sandbox.calls(),
-        (QList<QStringList> { { QStringLiteral("pkgutil"), QStringLiteral("--check-signature"), package },
-            { QStringLiteral("xdg-open"), package } }));
+    // Validated where it arrived, opened from the hand-off folder beside the temporary folder.
+    const QList<QStringList> calls = sandbox.calls();
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[0], (QStringList { QStringLiteral("pkgutil"), QStringLiteral("--check-signature"), package }));
+    EXPECT_EQ(calls[1].value(0), QStringLiteral("xdg-open"));
+    EXPECT_TRUE(calls[1].value(1).startsWith(sandbox.runFolder() + QStringLiteral(".handoff-")))
+        << calls[1].value(1).toStdString();
+    EXPECT_TRUE(calls[1].value(1).endsWith(QStringLiteral("/Lumora-2.0.0.pkg")));
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
     EXPECT_FALSE(QFileInfo::exists(socketFile()));
 }
