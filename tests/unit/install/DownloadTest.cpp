@@ -505,3 +505,4 @@ TEST(BackgroundDigest, TheSameDigestAsInOneGoWhateverThePieces)
 
     BackgroundDigest dropped; // ended without finish(): the thread ends with it
     dropped.add(body.constData(), 1000);
+}
