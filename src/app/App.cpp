@@ -40,12 +40,27 @@ void App::Opening(const QString &commandLine)
 
 void App::trackWindow(QWidget *window)
 {
-    ++m_openWindows;
-    connect(window, &QObject::destroyed, this, [this] {
+    m_windows.append(window);
+    connect(window, &QObject::destroyed, this, [this, window] {
         // Queued: the window is still being destroyed here, and quit() closes every window that is
         // left at once, its own child windows among them. The progress window's close, showing its
         // outcome, refreshes the main window's list: from inside that window's destructor, a crash.
-        if (--m_openWindows == 0)
+        // By address: a widget is still being destroyed here, so its guard may not be clear yet.
+        m_windows.removeIf([window](const QPointer<QWidget> &tracked) { return tracked.isNull() || tracked == window; });
+        if (m_windows.isEmpty())
             QMetaObject::invokeMethod(this, &QCoreApplication::quit, Qt::QueuedConnection);
     });
+}
+
+bool App::event(QEvent *event)
+{
+    if (event->type() == QEvent::Quit) {
+        // In the order they came: the main window first, so that what its children do as they
+        // close finds the run ending.
+        const QList<QPointer<QWidget>> windows = m_windows;
+        for (const QPointer<QWidget> &window : windows)
+            if (window && window->isHidden())
+                window->close();
+    }
+    return QApplication::event(event);
 }

@@ -6,6 +6,8 @@
 #include "Texts.h"
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
 
 #include <memory>
 
@@ -37,9 +39,15 @@ public:
     // open, which is why this is not Qt's last-visible-window rule.
     void trackWindow(QWidget *window);
 
+protected:
+    // The quit event (the application menu's or the Dock's Quit, a logout) closes the hidden
+    // windows it tracks as well: Qt's own handler closes only visible ones, and a hidden main
+    // window would end without its closing handler (the temporary folder left behind).
+    bool event(QEvent *event) override;
+
 private:
     std::unique_ptr<kestrin::SystemLogSink> m_systemLog;
     std::unique_ptr<kestrin::LogWindowSink> m_windowLog;
     std::unique_ptr<kestrin::Logger> m_logger;
-    int m_openWindows = 0;
+    QList<QPointer<QWidget>> m_windows;
 };

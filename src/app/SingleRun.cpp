@@ -113,6 +113,26 @@ void SingleRun::release()
         m_lock.unlock();
 }
 
+void SingleRun::answerWaiting(std::chrono::milliseconds bound)
+{
+    if (!m_server)
+        return;
+    const QDeadlineTimer deadline(bound);
+    // Calls still waiting in the socket's queue, one at a time; answer() takes each one.
+    for (int call = 0; call < 16; ++call) {
+        const qsizetype before = m_server->findChildren<QLocalSocket *>().size();
+        m_server->waitForNewConnection(0);
+        if (m_server->findChildren<QLocalSocket *>().size() == before)
+            break;
+    }
+    for (QLocalSocket *socket : m_server->findChildren<QLocalSocket *>()) {
+        // What it says arrives right behind the call; its readyRead answers it.
+        while (socket->state() == QLocalSocket::ConnectedState && !deadline.hasExpired())
+            if (!socket->waitForReadyRead(int(deadline.remainingTime())))
+                break;
+    }
+}
+
 void SingleRun::listen()
 {
     m_server = new QLocalServer(this);

@@ -52,6 +52,11 @@ public:
     // Gives up the lock and stops listening (the main window is gone; the folder with it).
     void release();
 
+    // Answers, at once, the later runs that have called while this run was too busy to take the
+    // call (a run's event loop answers them otherwise), waiting at most `bound` for what each one
+    // says. Runs no event loop; windowWanted is emitted from inside this call.
+    void answerWaiting(std::chrono::milliseconds bound = std::chrono::milliseconds(500));
+
     const SingleRunPlace &place() const { return m_place; }
 
 signals:

@@ -15,7 +15,8 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     m_window = new frmMain(app, {.catalogue = catalogue,
                                  .installations = m_installations,
                                  .launcher = m_launcher,
-                                 .messages = messages});
+                                 .messages = messages,
+                                 .answerWaitingRuns = [&singleRun] { singleRun.answerWaiting(); }});
     frmMain *window = m_window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 
@@ -44,8 +45,10 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
         m_window->raise();
         m_window->activateWindow();
     });
-    // The temporary folder goes with the main window, and the claim with it (an installed copy
-    // that this run starts before it closes must not find the claim still held).
+    // The temporary folder goes when the main window closes, and the claim with it (an installed
+    // copy that this run starts before it closes must not find the claim still held, and a person
+    // who starts the program once this run is ending must get a run of their own).
+    QObject::connect(window, &frmMain::closed, &singleRun, &SingleRun::release);
     QObject::connect(window, &QObject::destroyed, &singleRun, &SingleRun::release);
 }
 

@@ -13,28 +13,58 @@ DialogMessagePresenter::DialogMessagePresenter(std::chrono::milliseconds pause) 
 void DialogMessagePresenter::present(QWidget *mainWindow, const QString &message, const QString &explanation,
                                      const QString &buttonCaption)
 {
+    // The pause and the dialog run the event loop: the main window may close and go, the
+    // application may quit, and another message may start meanwhile.
     QPointer<QWidget> parent(mainWindow);
+    const int dismissals = m_dismissals;
     if (m_pause.count() > 0) {
         QEventLoop pause;
-        QTimer::singleShot(m_pause, &pause, &QEventLoop::quit);
+        bool ranItsCourse = false;
+        QTimer::singleShot(m_pause, &pause, [&] {
+            ranItsCourse = true;
+            pause.quit();
+        });
+        m_pauses.append(&pause);
         pause.exec();
+        m_pauses.removeAll(&pause);
+        if (!ranItsCourse)
+            return;
     }
+    // The pause may have run its course in the same turn of the event loop as the dismissal.
+    if (m_dismissals != dismissals || (mainWindow && !parent))
+        return;
 
-    QMessageBox box(parent);
-    box.setObjectName(QStringLiteral("frmMainMessage"));
-    box.setIcon(QMessageBox::Information);
-    QPushButton *button = box.addButton(buttonCaption, QMessageBox::AcceptRole);
+    // On the heap, owned by the main window: a dialog on this stack would be freed a second time
+    // by a parent deleted while it is open.
+    const QPointer<QMessageBox> box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("frmMainMessage"));
+    box->setIcon(QMessageBox::Information);
+    QPushButton *button = box->addButton(buttonCaption, QMessageBox::AcceptRole);
     button->setObjectName(QStringLiteral("btnMessage"));
-    box.setDefaultButton(button);
-    box.setEscapeButton(button);
-    box.setText(message);
+    box->setDefaultButton(button);
+    box->setEscapeButton(button);
+    box->setText(message);
     if (!explanation.isEmpty())
-        box.setInformativeText(explanation);
+        box->setInformativeText(explanation);
     // The dialog has no title: a screen reader announces it by its message and explanation.
-    box.setAccessibleName(message);
-    box.setAccessibleDescription(explanation);
-    box.setWindowModality(parent && parent->isVisible() ? Qt::WindowModal : Qt::ApplicationModal);
-    box.exec();
+    box->setAccessibleName(message);
+    box->setAccessibleDescription(explanation);
+    box->setWindowModality(parent && parent->isVisible() ? Qt::WindowModal : Qt::ApplicationModal);
+    m_dialogs.append(box.data());
+    box->exec();
+    m_dialogs.removeAll(box.data());
+    delete box.data();
+}
+
+void DialogMessagePresenter::dismiss()
+{
+    ++m_dismissals;
+    for (const QPointer<QEventLoop> &pause : std::as_const(m_pauses))
+        if (pause)
+            pause->quit();
+    for (const QPointer<QDialog> &dialog : std::as_const(m_dialogs))
+        if (dialog)
+            dialog->reject();
 }
 
 } // namespace kestrin

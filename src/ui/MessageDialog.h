@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
 
+class QDialog;
+class QEventLoop;
 class QWidget;
 
 namespace kestrin {
@@ -16,21 +20,31 @@ public:
     // `buttonCaption`, modal over `mainWindow`, and returns when the user has dismissed it.
     virtual void present(QWidget *mainWindow, const QString &message, const QString &explanation,
                          const QString &buttonCaption) = 0;
+    // Ends every message still waiting or open at once (the main window has closed): each present()
+    // returns without showing anything more.
+    virtual void dismiss() {}
 };
 
 // The message as a dialog: after a pause (half a second in the program), during which the event
 // loop keeps running, an information alert with exactly one button. It is modal over the main
 // window while that is visible, and modal over the whole application while it is hidden, so that a
-// message at launch still blocks what would follow it. No title is set.
+// message at launch still blocks what would follow it. No title is set. Nothing is shown when the
+// pause did not run its course (dismissed, or the application is quitting) or the main window has
+// gone meanwhile.
 class DialogMessagePresenter : public MessagePresenter {
 public:
     explicit DialogMessagePresenter(std::chrono::milliseconds pause = std::chrono::milliseconds(500));
 
     void present(QWidget *mainWindow, const QString &message, const QString &explanation,
                  const QString &buttonCaption) override;
+    void dismiss() override;
 
 private:
     std::chrono::milliseconds m_pause;
+    // The pauses and dialogs under way: a message may start while another waits.
+    QList<QPointer<QEventLoop>> m_pauses;
+    QList<QPointer<QDialog>> m_dialogs;
+    int m_dismissals = 0;
 };
 
 } // namespace kestrin

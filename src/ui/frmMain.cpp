@@ -63,11 +63,12 @@ QTimer *launchTimer(QObject *owner, const char *name)
 
 frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_runModes(runModes), m_services(services), m_pictures(std::make_unique<kestrin::PictureStore>())
+      m_runModes(runModes), m_services(services),
+      m_pictures(std::make_unique<kestrin::PictureStore>(m_services.pictures))
 {
     setObjectName(QStringLiteral("frmMain"));
     kestrin::setAccessibleRole(this, QAccessible::Window);
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing deletes the window, though not with Qt's WA_DeleteOnClose (see closeEvent).
     setWindowTitle(QStringLiteral("Kestrin"));
     resize(designSize);
     setMinimumSize(700, 273);
@@ -143,8 +144,6 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
     Opening();
 }
 
-frmMain::~frmMain() = default;
-
 void frmMain::setUpdateProgram(kestrin::UpdateProgramBody body)
 {
     m_updateProgram = std::move(body);
@@ -184,8 +183,12 @@ void frmMain::keyPressEvent(QKeyEvent *event)
 
 void frmMain::ShowMessage(const QString &message, const QString &explanation, const QString &buttonCaption)
 {
-    guarded("frmMain.ShowMessage",
-            [&] { m_services.messages.present(this, message, explanation, buttonCaption); });
+    guarded("frmMain.ShowMessage", [&] {
+        if (m_closed)
+            return;
+        const LoopScope loop(*this);
+        m_services.messages.present(this, message, explanation, buttonCaption);
+    });
 }
 
 void frmMain::UpdateProgram(const ProductRef &product)

@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "BuildSettings.h"
 #include "HiddenRun.h"
+#include "Pictures.h"
 #include "RunModes.h"
 #include "UpdateProduct.h"
 
@@ -27,7 +28,6 @@ class MessagePresenter;
 class PictureCanvas;
 class PictureStore;
 class ProductList;
-struct Decision;
 
 // The body of frmMain::UpdateProgram: what starting the update of one product does (the browser,
 // or the download with its progress window). The installation provides it; every way of starting
@@ -60,6 +60,11 @@ struct MainWindowServices {
     QString supportFolder = QString::fromUtf8(BuildSettings::supportFolder);
     // Whether a hidden window with nothing to show may keep the run going (the platform's answer).
     bool hiddenRunStaysAlive = kestrin::hiddenRunStaysAlive();
+    // Where the window's pictures come from.
+    PictureStore::Loader pictures = &PictureStore::compiledPicture;
+    // Answers the later runs that wait for this one; a person's request for the window clears
+    // silent mode. Asked just before a silent run closes, which would leave the request unread.
+    std::function<void()> answerWaitingRuns = [] {};
 };
 
 } // namespace kestrin
@@ -125,13 +130,19 @@ signals:
     // The run ends with this exit status because the window stayed hidden with nothing to show
     // (only where hidden runs may not stay alive). The window closes right after.
     void hiddenRunEnded(int exitStatus);
+    // The window has closed: the run is ending (the window itself goes a moment later).
+    void closed();
 
 protected:
+    // Closing ends the run: the timers stop, a message goes, the temporary folder is removed. The
+    // window is deleted once no handler of its own that lets the event loop run is under way.
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    enum class Evaluated { Completed, NotObtained, NotReadable };
+    enum class Evaluated { Completed, NotObtained, NotReadable, WindowClosed };
+    // Held while a handler lets the event loop run (a message, the catalogue request).
+    class LoopScope;
 
     void Opening();
     void Closing();
@@ -149,7 +160,7 @@ private:
     void btnUpdate_Pressed();
 
     Evaluated evaluate(int row);
-    void carryOut(const kestrin::Decision &decision);
+    void carryOut(bool updateOffered, bool loadedBefore);
     void showWindow();
     void endHiddenRun(int exitStatus);
     QString logoFor(bool partner) const;
@@ -162,4 +173,25 @@ private:
     // The row whose update the last press on the list started, or -1: the double click that this
     // press begins must not start it a second time.
     int m_pressStartedUpdate = -1;
+    // How many handlers of this window run the event loop right now, and whether it has closed.
+    int m_loopsRunning = 0;
+    bool m_closed = false;
+};
+
+// A close while a handler of the window runs the event loop would, in Qt, delete the window inside
+// that loop, under the handler (and a dialog it owns). Its deletion waits for the last such
+// handler to return; the handlers look at whether the window closed once the loop is back.
+class frmMain::LoopScope {
+public:
+    explicit LoopScope(frmMain &window) : m_window(window) { ++m_window.m_loopsRunning; }
+    ~LoopScope()
+    {
+        if (--m_window.m_loopsRunning == 0 && m_window.m_closed)
+            m_window.deleteLater();
+    }
+    LoopScope(const LoopScope &) = delete;
+    LoopScope &operator=(const LoopScope &) = delete;
+
+private:
+    frmMain &m_window;
 };

@@ -33,8 +33,9 @@ void frmMain::tmrLoadXML_Action()
         OSVersionNumber = GetOSVersion();
         const Evaluated outcome = evaluate(0);
         // The first evaluation did not get to the end: the window was never shown and nothing
-        // would show it now.
-        if (outcome == Evaluated::Completed || m_services.hiddenRunStaysAlive || isVisible())
+        // would show it now. A window closed meanwhile has ended the run already.
+        if (outcome == Evaluated::Completed || outcome == Evaluated::WindowClosed ||
+            m_services.hiddenRunStaysAlive || isVisible())
             return;
         endHiddenRun(outcome == Evaluated::NotObtained ? kestrin::ExitStatus::catalogueNotObtained
                                                        : kestrin::ExitStatus::catalogueNotReadable);
@@ -50,7 +51,14 @@ double frmMain::GetOSVersion()
 bool frmMain::DownloadXML()
 {
     return guarded("frmMain.DownloadXML", false, [&] {
-        kestrin::RetrievalResult result = m_services.catalogue.retrieve(m_runModes.isDebugMode, GlobalMod::appFolder);
+        kestrin::RetrievalResult result;
+        {
+            const LoopScope loop(*this);
+            result = m_services.catalogue.retrieve(m_runModes.isDebugMode, GlobalMod::appFolder);
+        }
+        // Closed while the request ran: nothing of it matters any more.
+        if (m_closed)
+            return false;
         switch (result.outcome) {
         case kestrin::RetrievalOutcome::Obtained:
             xmlData = std::move(result.text);
@@ -75,10 +83,12 @@ void frmMain::LoadXMLData(int row)
 frmMain::Evaluated frmMain::evaluate(int row)
 {
     return guarded("frmMain.LoadXMLData", Evaluated::NotReadable, [&] {
+        if (m_closed)
+            return Evaluated::WindowClosed;
         lstMain->removeAllRows();
         lstMain_SelectionChanged();
         if (xmlData.isEmpty() && !DownloadXML())
-            return Evaluated::NotObtained;
+            return m_closed ? Evaluated::WindowClosed : Evaluated::NotObtained;
 
         const kestrin::EvaluationContext context{GlobalMod::strLanguage(), OSVersionNumber, &m_services.installations};
         kestrin::Evaluation evaluation = kestrin::evaluateCatalogue(xmlData, context);
@@ -101,14 +111,15 @@ frmMain::Evaluated frmMain::evaluate(int row)
             cnvLogo->setAccessibleName(AppTexts::strFeldrisLogo());
         }
 
-        carryOut(kestrin::decideAfterEvaluation(evaluation.flags.updateOffered, m_runModes.isSilent, xmlLoaded));
+        carryOut(evaluation.flags.updateOffered, xmlLoaded);
         xmlLoaded = true;
-        return Evaluated::Completed;
+        return m_closed ? Evaluated::WindowClosed : Evaluated::Completed;
     });
 }
 
-void frmMain::carryOut(const kestrin::Decision &decision)
+void frmMain::carryOut(bool updateOffered, bool loadedBefore)
 {
+    const kestrin::Decision decision = kestrin::decideAfterEvaluation(updateOffered, m_runModes.isSilent, loadedBefore);
     if (decision.showFirst)
         showWindow();
     const bool administrator = decision.checkAdmin ? m_services.isAdminAccount() : true;
@@ -125,6 +136,16 @@ void frmMain::carryOut(const kestrin::Decision &decision)
         ShowMessage(AppTexts::strNoUpdates(), QString(), QStringLiteral("OK"));
         break;
     }
-    if (branch.close)
-        close();
+    if (!branch.close || m_closed)
+        return;
+    // A person who started the program while this silent check was busy has asked for the window;
+    // the request is read now, not after the close, which would leave it unanswered.
+    if (m_runModes.isSilent) {
+        m_services.answerWaitingRuns();
+        if (!m_runModes.isSilent) {
+            carryOut(updateOffered, loadedBefore);
+            return;
+        }
+    }
+    close();
 }

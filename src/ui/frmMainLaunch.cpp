@@ -8,6 +8,7 @@
 #include "ErrorReport.h"
 #include "Globals.h"
 #include "HandOff.h"
+#include "MessageDialog.h"
 #include "PictureCanvas.h"
 #include "Pictures.h"
 #include "Removal.h"
@@ -29,8 +30,9 @@ void frmMain::Opening()
 {
     guarded("frmMain.Opening", [&] {
         hide();
-        cnvLogo->setBackdrop(kestrin::PictureName::logo);
+        // Armed before the picture: one that cannot be loaded must not keep the run hidden for ever.
         tmrLaunch->start();
+        cnvLogo->setBackdrop(kestrin::PictureName::logo);
     });
 }
 
@@ -47,7 +49,8 @@ void frmMain::LaunchMethod()
             QFileInfo::exists(QDir(GlobalMod::appFolder).filePath(QLatin1String(kestrin::kDebugCatalogueName)));
 
         lblVersion->setText(QStringLiteral("%1.%2.%3").arg(App::MajorVersion).arg(App::MinorVersion).arg(App::BugVersion));
-        cnvLogo->setBackdrop(logoFor(false));
+        // A logo that cannot be loaded is reported, and the launch goes on without it.
+        guarded("frmMain.LaunchMethod", [&] { cnvLogo->setBackdrop(logoFor(false)); });
 
         tempDir = kestrin::temporaryFolderPath(QDir::tempPath(), GlobalMod::appID);
         kestrin::recreateFolder(tempDir, [](const QString &path) { GlobalMod::DeleteUsingShell(path); });
@@ -91,8 +94,27 @@ void frmMain::endHiddenRun(int exitStatus)
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    Closing();
     event->accept();
+    if (m_closed)
+        return;
+    m_closed = true;
+    tmrLaunch->stop();
+    tmrLoadXML->stop();
+    // A message waiting for its pause or open goes with the window.
+    m_services.messages.dismiss();
+    Closing();
+    emit closed();
+    // From the event loop, never from inside a loop that a handler of this window runs (the last
+    // LoopScope to end deletes it then).
+    if (m_loopsRunning == 0)
+        deleteLater();
+}
+
+frmMain::~frmMain()
+{
+    // A run whose event loop was stopped without closing the window: the folder goes all the same.
+    if (!m_closed && !tempDir.isEmpty())
+        Closing();
 }
 
 void frmMain::Closing()

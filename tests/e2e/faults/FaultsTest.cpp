@@ -9,10 +9,12 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -234,6 +236,52 @@ TEST_F(Faults, ASilentCheckWhileTheWindowDownloadsLeavesTheDownloadAlone)
     EXPECT_FALSE(QFileInfo::exists(socketFile()));
 }
 
+// The moments when a run lets the event loop run inside a handler, and the person closing the
+// window or the system quitting the application (the Dock's Quit, a logout) right then: the run
+// ends cleanly, with no message after it, its folder and claim gone, and status 0. The hidden run
+// quit during its catalogue request is the one Qt's quit alone would leave its folder behind.
+TEST_F(Faults, ClosedOrQuitWhileTheRunWaitsItEndsCleanly)
+{
+    server.route(QStringLiteral("/Kestrin.xml"),
+        { .status = 200, .bodySize = 100, .sendOnly = 0, .then = test::Answer::Then::Stall });
+    const struct {
+        const char *interrupt;
+        bool silent;
+        int dialogs; // that came up before the interruption
+    } cases[] = {
+        { "quit:catalogue", true, 0 },
+        { "close:catalogue", false, 0 },
+        { "quit:pause", false, 0 },
+        { "close:pause", false, 0 },
+        { "quit:message", false, 1 },
+        { "close:message", false, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.interrupt);
+        const bool duringRequest = QByteArray(c.interrupt).endsWith("catalogue");
+        QProcessEnvironment driven = environment;
+        driven.insert(QStringLiteral("KESTRIN_DRIVER_INTERRUPT"), QString::fromLatin1(c.interrupt));
+        if (duringRequest) {
+            QFile::remove(sandbox.app() + QStringLiteral("/KestrinDEBUG.xml"));
+            driven.insert(QStringLiteral("KESTRIN_DRIVER_CATALOGUE_URL"), server.url(QStringLiteral("/Kestrin.xml")));
+        } else {
+            // Nothing to update: the window comes up, and "No updates" after the pause.
+            sandbox.writeDebugCatalogue(upToDate());
+        }
+        const Outcome run = runProgram(sandbox.driver(),
+            c.silent ? QStringList { QStringLiteral("-silent") } : QStringList(), driven, 30s);
+        EXPECT_TRUE(run.endedInTime);
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(sanitizerReport(run.err), QString()) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QLatin1String("ended: interrupted"))) << run.out.toStdString();
+        EXPECT_EQ(run.out.count(QLatin1String("dialog: ")), c.dialogs) << run.out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(sandbox.runFolder()));
+        EXPECT_FALSE(QFileInfo::exists(lockFile()));
+        EXPECT_FALSE(QFileInfo::exists(socketFile()));
+    }
+}
+
 TEST_F(Faults, TheSecondRunAsksTheFirstToComeForwardOnlyWhenAPersonStartedIt)
 {
     sandbox.writeDebugCatalogue(upToDate());
@@ -259,6 +307,30 @@ TEST_F(Faults, TheSecondRunAsksTheFirstToComeForwardOnlyWhenAPersonStartedIt)
     const Outcome alone = runProgram(sandbox.program(), { QStringLiteral("-silent") }, environment, 20s);
     EXPECT_EQ(alone.exitCode, 0) << alone.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(lockFile()));
+}
+
+TEST_F(Faults, ARunTooBusyToTakeTheCallAnswersItBeforeItWouldClose)
+{
+    sandbox.writeDebugCatalogue(upToDate());
+    // This test process is a silent check, busy: no event loop runs here, only the answer that
+    // the check gives just before it would close.
+    SingleRun first(singleRunPlace(sandbox.tmp(), appID()));
+    ASSERT_EQ(first.claim(false), SingleRun::Claim::First);
+    QSignalSpy wanted(&first, &SingleRun::windowWanted);
+    Running person(sandbox.program(), {}, environment);
+    ASSERT_TRUE(person.started());
+    QElapsedTimer clock;
+    clock.start();
+    while (wanted.count() == 0 && clock.elapsed() < 20000) {
+        QThread::msleep(50);
+        first.answerWaiting();
+    }
+    EXPECT_EQ(wanted.count(), 1);
+    const Outcome outcome = person.finish(20s);
+    EXPECT_TRUE(outcome.endedInTime);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(sanitizerReport(outcome.err), QString()) << outcome.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(sandbox.runFolder())) << "the person's run left the folder to this one";
 }
 
 TEST_F(Faults, ARunThatCannotAnswerKeepsItsFolderAndAnOldClaimStaysValid)

@@ -14,10 +14,17 @@
 //   KESTRIN_DRIVER_PRESS          "update:ROW" or "notes:ROW": once the list is filled, a press on
 //                                 that row's status icon or release-notes icon
 //   KESTRIN_DRIVER_BOUND_MS       how long to wait for the outcome of the press (default 20000)
+//   KESTRIN_DRIVER_INTERRUPT      "ACTION:MOMENT": at one of the moments when the run lets the event
+//                                 loop run inside a handler, ACTION "close" (the person closes the
+//                                 main window) or "quit" (the system quits the application, as the
+//                                 Dock's Quit or a logout does). MOMENT "catalogue" (while the
+//                                 catalogue request runs), "pause" (in the pause before a message)
+//                                 or "message" (while a message is open)
 //
-// Messages are recorded instead of shown in a modal dialog that nobody would dismiss. At the end
-// it prints what a person would see, one fact per line ("window:", "row:", "message:",
-// "progress:", "memory:"), and ends with the status the program would end with.
+// Messages are recorded instead of shown in a modal dialog that nobody would dismiss; with an
+// interruption they are real dialogs as well, and each one that comes up is a "dialog:" line. At
+// the end it prints what a person would see, one fact per line ("window:", "row:", "message:",
+// "dialog:", "progress:", "memory:"), and ends with the status the program would end with.
 #include "App.h"
 #include "CatalogueSignature.h"
 #include "CommandLine.h"
@@ -39,6 +46,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSslConfiguration>
@@ -47,7 +55,10 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -61,11 +72,40 @@ QString oneLine(QString text)
 
 class RecordedMessages : public kestrin::MessagePresenter {
 public:
-    void present(QWidget *, const QString &message, const QString &explanation, const QString &) override
+    void present(QWidget *mainWindow, const QString &message, const QString &explanation,
+                 const QString &buttonCaption) override
     {
         shown << oneLine(message) + QLatin1Char('\t') + oneLine(explanation);
+        if (onPresent)
+            onPresent();
+        if (dialogs)
+            dialogs->present(mainWindow, message, explanation, buttonCaption);
+    }
+    void dismiss() override
+    {
+        if (dialogs)
+            dialogs->dismiss();
     }
     QStringList shown;
+    // The program's own dialogs, when the run is to be interrupted while one waits or is open.
+    std::unique_ptr<kestrin::DialogMessagePresenter> dialogs;
+    std::function<void()> onPresent;
+};
+
+// The catalogue source, with a word to the driver when the request starts.
+class WatchedCatalogue : public kestrin::CatalogueSource {
+public:
+    explicit WatchedCatalogue(kestrin::CatalogueSource &inner) : m_inner(inner) {}
+    kestrin::RetrievalResult retrieve(bool debugMode, const QString &appFolder) override
+    {
+        if (onRequest)
+            onRequest();
+        return m_inner.retrieve(debugMode, appFolder);
+    }
+    std::function<void()> onRequest;
+
+private:
+    kestrin::CatalogueSource &m_inner;
 };
 
 struct Press {
@@ -162,8 +202,9 @@ int main(int argc, char **argv)
         ? kestrin::NetworkCatalogueSource(kestrin::NetworkCatalogueSource::defaultAddress(), {}, tls, keys)
         : kestrin::NetworkCatalogueSource(QUrl(catalogueURL), [] { return true; }, tls, keys);
     RecordedMessages messages;
+    WatchedCatalogue watchedCatalogue(catalogue);
     // Wired exactly as the program's own window run.
-    kestrin::WindowRun run(app, singleRun, catalogue, messages);
+    kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages);
     const QPointer<frmMain> window = run.window();
     kestrin::Installation &installation = run.installation();
     QObject::connect(&singleRun, &kestrin::SingleRun::windowWanted, &app, [] {
@@ -238,8 +279,46 @@ int main(int argc, char **argv)
     });
     person.start();
 
+    // The interruption, if one is asked for.
+    const QStringList interruption = qEnvironmentVariable("KESTRIN_DRIVER_INTERRUPT").split(QLatin1Char(':'));
+    const QString moment = interruption.value(1);
+    bool interrupted = false;
+    const auto interrupt = [&] {
+        if (std::exchange(interrupted, true))
+            return;
+        person.stop();
+        endedBy = QStringLiteral("interrupted");
+        if (interruption.value(0) == QLatin1String("quit"))
+            QCoreApplication::quit();
+        else if (window)
+            window->close();
+    };
+    QStringList dialogsSeen;
+    QPointer<QMessageBox> lastDialog;
+    QTimer dialogWatch;
+    if (interruption.size() == 2) {
+        messages.dialogs = std::make_unique<kestrin::DialogMessagePresenter>();
+        if (moment == QLatin1String("catalogue"))
+            watchedCatalogue.onRequest = [&] { QTimer::singleShot(100, &app, interrupt); };
+        else if (moment == QLatin1String("pause"))
+            messages.onPresent = [&] { QTimer::singleShot(50, &app, interrupt); };
+        QObject::connect(&dialogWatch, &QTimer::timeout, &app, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box == lastDialog)
+                return;
+            lastDialog = box;
+            dialogsSeen << oneLine(box->text());
+            if (moment == QLatin1String("message"))
+                interrupt();
+        });
+        dialogWatch.start(10);
+    }
+
     const int status = run.exec();
     person.stop();
+    dialogWatch.stop();
+    for (const QString &dialog : dialogsSeen)
+        std::printf("dialog: %s\n", dialog.toUtf8().constData());
     for (const QString &line : seen.lines)
         std::printf("%s\n", line.toUtf8().constData());
     for (const QString &message : messages.shown)

@@ -224,3 +224,41 @@ TEST(MainWindowEvaluation, TheOSVersionFallsBackWhereThereIsNoMacOS)
     frmMain &window = harness.make();
     EXPECT_DOUBLE_EQ(window.GetOSVersion(), kestrin::osVersionNumberOrFallback(kestrin::runningMacOSVersion()));
 }
+
+// A person started the program while a silent check was too busy to take the call: the request,
+// read just before the check would close, makes the run the person's (window, and its message).
+TEST(MainWindowEvaluation, APersonsRequestWaitingWhenASilentCheckWouldCloseIsHonoured)
+{
+    for (const bool update : {false, true}) {
+        SCOPED_TRACE(update ? "an update for somebody who is no administrator" : "nothing to update");
+        for (const bool asked : {false, true}) {
+            SCOPED_TRACE(asked ? "asked" : "nobody asked");
+            WindowHarness harness;
+            harness.catalogue.obtain(kestrin::test::catalogueXml(
+                {product(harness, QStringLiteral("Lumora"), QStringLiteral("1.0.0"),
+                         update ? QStringLiteral("2.0.0") : QStringLiteral("1.0.0"))}));
+            harness.modes.isSilent = true;
+            harness.administrator = false;
+            int answered = 0;
+            harness.answerWaitingRuns = [&] {
+                ++answered;
+                if (asked)
+                    harness.modes.isSilent = false;
+            };
+            frmMain &window = harness.make();
+            window.LoadXMLData(0);
+            harness.settle();
+
+            EXPECT_EQ(answered, 1);
+            EXPECT_EQ(harness.destroyed, !asked);
+            if (!asked) {
+                EXPECT_TRUE(harness.messages.shown.isEmpty());
+                continue;
+            }
+            EXPECT_TRUE(window.isVisible());
+            ASSERT_EQ(harness.messages.shown.size(), 1);
+            EXPECT_EQ(harness.messages.shown[0].message,
+                      update ? QStringLiteral("Warning") : QStringLiteral("You have no apps installed that can be updated."));
+        }
+    }
+}

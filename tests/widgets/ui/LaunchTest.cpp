@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPalette>
 #include <QTemporaryDir>
@@ -189,6 +190,22 @@ TEST_F(LaunchTest, WhereHiddenRunsStayAliveAFailedLaunchLeavesTheWindowHidden)
     EXPECT_FALSE(window.isVisible());
     EXPECT_FALSE(evaluationArmed());
     EXPECT_TRUE(harness.exitStatuses.isEmpty());
+}
+
+TEST_F(LaunchTest, APictureThatCannotBeLoadedIsReportedAndTheRunGoesOn)
+{
+    // No picture loads: the logo fails at the opening and again at the launch.
+    harness.pictures = [](const QString &) { return QByteArray(); };
+    putDebugCatalogue();
+    kestrin::test::LogCapture log;
+    frmMain &window = launch();
+    EXPECT_TRUE(evaluationArmed());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    waitForEvaluation();
+    EXPECT_EQ(harness.catalogue.calls, 1);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(log.matching(QStringLiteral("frmMain.Opening Error (")).size(), 1);
+    EXPECT_EQ(log.matching(QStringLiteral("frmMain.LaunchMethod Error (")).size(), 1);
 }
 
 TEST_F(LaunchTest, OnLinuxAFirstEvaluationWithoutACatalogueEndsTheRun)

@@ -48,7 +48,6 @@ TEST(MainWindow, IsCreatedHiddenWithItsDesignedSettings)
     EXPECT_EQ(window.size(), QSize(816, 273));
     EXPECT_EQ(window.minimumSize(), QSize(700, 273));
     EXPECT_EQ(window.maximumSize(), QSize(1500, 1500));
-    EXPECT_TRUE(window.testAttribute(Qt::WA_DeleteOnClose));
     const Qt::WindowFlags flags = window.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
@@ -67,6 +66,11 @@ TEST(MainWindow, IsCreatedHiddenWithItsDesignedSettings)
     EXPECT_EQ(window.tmrLaunch->objectName(), QStringLiteral("tmrLaunch"));
     EXPECT_EQ(window.tmrLoadXML->objectName(), QStringLiteral("tmrLoadXML"));
     window.tmrLaunch->stop();
+
+    // Closing it ends it: the window is deleted from the event loop.
+    window.close();
+    harness.settle();
+    EXPECT_TRUE(harness.destroyed);
 }
 
 TEST(MainWindow, ControlsStartWithTheirDesignedContent)

@@ -161,7 +161,7 @@ TEST_F(ProductListTest, TheRowMenuOffersWhatTheIconsOfferByKeyboardAndRightClick
 
 TEST_F(ProductListTest, TheRowMenuHasGermanWords)
 {
-    ASSERT_TRUE(kestrin::installTranslations(QLocale(QStringLiteral("de_DE"))));
+    ASSERT_TRUE(kestrin::installTranslations({ QStringLiteral("de-DE") }));
     list->selectRow(0);
     QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
     QMenu *menu = window->findChild<QMenu *>(QStringLiteral("lstMainMenu"));

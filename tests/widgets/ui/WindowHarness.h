@@ -150,7 +150,9 @@ public:
                                             return administrator;
                                         },
                                     .supportFolder = supportFolder,
-                                    .hiddenRunStaysAlive = hiddenRunStaysAlive};
+                                    .hiddenRunStaysAlive = hiddenRunStaysAlive,
+                                    .pictures = pictures,
+                                    .answerWaitingRuns = answerWaitingRuns};
         window = new frmMain(modes, services);
         if (!launch)
             window->tmrLaunch->stop();
@@ -175,6 +177,8 @@ public:
     bool administrator = true;
     bool hiddenRunStaysAlive = false;
     QString supportFolder = QStringLiteral("/nonexistent-support-folder");
+    PictureStore::Loader pictures = &PictureStore::compiledPicture;
+    std::function<void()> answerWaitingRuns = [] {};
     int adminChecks = 0;
     bool windowVisibleAtAdminCheck = false;
     QList<ProductRef> updates;
