@@ -148,6 +148,10 @@ RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &
 
 namespace {
 
+// What the waiting loop returns when one of the requests has ended; anything else is the
+// application quitting, which ends every running loop.
+constexpr int kRequestEnded = 1;
+
 // One GET whose body is collected up to a bound; an answer that goes past it is cut off. Several
 // run side by side on one event loop under one deadline.
 class BoundedGet {
@@ -159,7 +163,7 @@ public:
         // Keeps Qt from buffering much more than we take when we stop reading.
         m_reply->setReadBufferSize(256 * 1024);
         QObject::connect(m_reply.get(), &QNetworkReply::readyRead, &loop, [this] { take(); });
-        QObject::connect(m_reply.get(), &QNetworkReply::finished, &loop, [&loop] { loop.quit(); });
+        QObject::connect(m_reply.get(), &QNetworkReply::finished, &loop, [&loop] { loop.exit(kRequestEnded); });
     }
 
     bool isFinished() const { return m_reply->isFinished(); }
@@ -255,8 +259,16 @@ RetrievalResult NetworkCatalogueSource::fetch() const
             signature->abort();
     });
     deadline.start(timeout);
-    while (!finished() && !timedOut)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    while (!finished() && !timedOut) {
+        // A run that is being quit is not held for the rest of the time-out: the requests stop
+        // and the retrieval fails at once.
+        if (loop.exec(QEventLoop::ExcludeUserInputEvents) != kRequestEnded) {
+            catalogue.abort();
+            if (signature)
+                signature->abort();
+            break;
+        }
+    }
     deadline.stop();
     catalogue.finish();
     if (signature)
