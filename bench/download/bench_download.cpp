@@ -18,7 +18,8 @@
 //
 // Exit status 0 when the HTTPS goals hold: 1 GiB at >= 0.9 of curl's throughput and <= 1.5 times
 // its CPU time, 16 MiB at >= 0.8, peak memory growing by < 16 MiB from 16 MiB to 1 GiB, a progress
-// report at least every 100 ms and a press on Cancel honoured within 100 ms.
+// report at least every 100 ms, a press on Cancel honoured within 100 ms, and 1 GiB with the
+// package digest at >= 0.9 of both its own throughput without the digest and curl's.
 
 #include "Evaluation.h"
 #include "Installations.h"
@@ -232,7 +233,24 @@ struct Process {
     double cpuSeconds = 0; // user + system
     qint64 peakKiB = 0;
     double wallSeconds = 0; // from the start of the process to its end
+    double machineBusySeconds = -1; // every core's busy time meanwhile, this process's and all else; -1: unknown
 };
+
+// The processor time the whole machine has spent busy so far, summed over its cores (user, nice,
+// system, interrupts; not idle, waiting for the disk or taken by a hypervisor). Linux only.
+std::optional<double> machineBusySeconds()
+{
+    QFile file(QStringLiteral("/proc/stat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+    if (fields.size() < 8 || fields[0] != "cpu")
+        return std::nullopt;
+    // user nice system idle iowait irq softirq
+    const double ticks = fields[1].toDouble() + fields[2].toDouble() + fields[3].toDouble() + fields[6].toDouble()
+        + fields[7].toDouble();
+    return ticks / double(::sysconf(_SC_CLK_TCK));
+}
 
 // Runs a program with its standard output in a file, waits for it with wait4 and returns what the
 // kernel accounted to it.
@@ -252,6 +270,7 @@ Process spawn(const QStringList &arguments)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out.handle(), STDOUT_FILENO);
+    const std::optional<double> busyBefore = machineBusySeconds();
     QElapsedTimer clock;
     clock.start();
     pid_t pid = 0;
@@ -263,6 +282,8 @@ Process spawn(const QStringList &arguments)
     rusage usage {};
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) { }
     result.wallSeconds = double(clock.nsecsElapsed()) / 1e9;
+    if (const std::optional<double> busyAfter = machineBusySeconds(); busyBefore && busyAfter)
+        result.machineBusySeconds = *busyAfter - *busyBefore;
     result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     result.peakKiB = usage.ru_maxrss;
@@ -276,6 +297,8 @@ struct Sample {
     double wall = 0; // the transfer, by the client's own clock
     double cpu = 0;
     double peakMiB = 0;
+    double processWall = 0;  // the client's process, from its start to its end
+    double machineBusy = -1; // the whole machine's busy time meanwhile
 };
 
 struct Spread {
@@ -298,7 +321,8 @@ std::optional<Sample> viaCurl(const QString &url, const QString &file, const QSt
     QFile::remove(file);
     if (!curl.ok)
         return std::nullopt;
-    return Sample { curl.out.toDouble(), curl.cpuSeconds, double(curl.peakKiB) / 1024 };
+    return Sample { curl.out.toDouble(), curl.cpuSeconds, double(curl.peakKiB) / 1024, curl.wallSeconds,
+        curl.machineBusySeconds };
 }
 
 struct ConnectionSample {
@@ -318,7 +342,8 @@ std::optional<ConnectionSample> viaConnection(const QString &self, const QString
     const QList<QByteArray> fields = child.out.split(' ');
     if (!child.ok || fields.size() != 4)
         return std::nullopt;
-    return ConnectionSample { { fields[0].toDouble(), child.cpuSeconds, double(child.peakKiB) / 1024 },
+    return ConnectionSample { { fields[0].toDouble(), child.cpuSeconds, double(child.peakKiB) / 1024,
+                                  child.wallSeconds, child.machineBusySeconds },
         fields[1].toLongLong(), fields[3].toDouble() };
 }
 
@@ -471,8 +496,12 @@ int driver(const QStringList &arguments)
             return 2;
     }
 
-    // The digest's cost: 1 GiB over HTTPS through the connection, alternately with the entry's
-    // sha256 set and without it.
+    // The digest's cost: 1 GiB over HTTPS through the connection with the entry's sha256 set,
+    // without it, and curl, in turns (each round starts with the next of the three). Beside the wall
+    // times it notes the work: the client's processor time and the whole machine's busy time while
+    // each ran. When the server shares the machine's cores, that work bounds what any schedule can
+    // reach: a download that keeps the machine busy for W seconds of processor time on N cores lasts
+    // at least W / N.
     {
         const QString large = served + QStringLiteral("/large.pkg");
         const std::optional<QByteArray> digest = sha256OfFile(large);
@@ -480,30 +509,62 @@ int driver(const QStringList &arguments)
             return 2;
         const QString hex = QString::fromLatin1(digest->toHex());
         const QString url = https + QStringLiteral("/large.pkg");
-        std::vector<double> ratio, plainWall, checkedWall;
+        const double cores = double(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+        std::vector<double> ratio, againstCurl, bound, plainWall, checkedWall, curlWall, plainCpu, checkedCpu,
+            plainBusy, checkedBusy, plainUse, checkedUse;
         for (int round = 0; round < runs; ++round) {
-            std::optional<ConnectionSample> plain, checked;
-            if (round % 2 == 0) {
-                plain = viaConnection(self, url, target, caFile);
-                checked = viaConnection(self, url, target, caFile, hex);
-            } else {
-                checked = viaConnection(self, url, target, caFile, hex);
-                plain = viaConnection(self, url, target, caFile);
+            std::optional<Sample> plain, checked, curl;
+            for (int turn = 0; turn < 3; ++turn) {
+                const int which = (round + turn) % 3;
+                std::optional<ConnectionSample> own;
+                if (which == 0 && (own = viaConnection(self, url, target, caFile)))
+                    plain = own->sample;
+                else if (which == 1 && (own = viaConnection(self, url, target, caFile, hex)))
+                    checked = own->sample;
+                else if (which == 2)
+                    curl = viaCurl(url, target, caFile);
             }
-            if (!plain || !checked) {
+            if (!plain || !checked || !curl) {
                 say(QStringLiteral("HTTPS 1 GiB with sha256: a download failed"));
                 return 2;
             }
-            plainWall.push_back(plain->sample.wall);
-            checkedWall.push_back(checked->sample.wall);
-            ratio.push_back(plain->sample.wall / checked->sample.wall);
+            plainWall.push_back(plain->wall);
+            checkedWall.push_back(checked->wall);
+            curlWall.push_back(curl->wall);
+            plainCpu.push_back(plain->cpu);
+            checkedCpu.push_back(checked->cpu);
+            ratio.push_back(plain->wall / checked->wall);
+            againstCurl.push_back(curl->wall / checked->wall);
+            if (plain->machineBusy > 0 && checked->machineBusy > 0) {
+                plainBusy.push_back(plain->machineBusy);
+                checkedBusy.push_back(checked->machineBusy);
+                plainUse.push_back(plain->machineBusy / (cores * plain->processWall));
+                checkedUse.push_back(checked->machineBusy / (cores * checked->processWall));
+                bound.push_back(plain->processWall / (checked->machineBusy / cores));
+            }
         }
-        const Spread r = spread(ratio);
+        const Spread r = spread(ratio), c = spread(againstCurl);
         say(QStringLiteral("HTTPS 1 GiB with the entry's sha256, %1 runs each, median [min - max]").arg(runs));
-        say(QStringLiteral("  wall s        without %1   with %2")
-                .arg(figure(spread(plainWall), 3), figure(spread(checkedWall), 3)));
-        say(QStringLiteral("  throughput ratio (with / without) %1").arg(figure(r)));
+        say(QStringLiteral("  wall s        without %1   with %2   curl %3")
+                .arg(figure(spread(plainWall), 3), figure(spread(checkedWall), 3), figure(spread(curlWall), 3)));
+        say(QStringLiteral("  client CPU s  without %1   with %2")
+                .arg(figure(spread(plainCpu), 3), figure(spread(checkedCpu), 3)));
+        if (!bound.empty()) {
+            say(QStringLiteral("  machine busy  without %1 s (%2 of %3 cores)   with %4 s (%5)")
+                    .arg(figure(spread(plainBusy), 2), figure(spread(plainUse), 2))
+                    .arg(cores, 0, 'f', 0)
+                    .arg(figure(spread(checkedBusy), 2), figure(spread(checkedUse), 2)));
+        }
+        say(QStringLiteral("  throughput ratio with / without %1; with / curl %2").arg(figure(r), figure(c)));
+        if (!bound.empty()) {
+            const Spread b = spread(bound);
+            say(QStringLiteral("  the work with the digest, on %1 cores, allows with / without at most %2"
+                               " (process lifetimes)")
+                    .arg(cores, 0, 'f', 0)
+                    .arg(figure(b)));
+        }
         check(r.median >= 0.9, QStringLiteral("1 GiB with sha256 keeps >= 0.9 of its throughput without"));
+        check(c.median >= 0.9, QStringLiteral("1 GiB with sha256 keeps >= 0.9 of curl's throughput"));
     }
 
     // Cancel while 1 GiB streams in over HTTPS.
