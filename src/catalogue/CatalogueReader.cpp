@@ -164,6 +164,15 @@ bool servesLanguage(const QString &languageAttribute, const QString &userLanguag
         [&](QStringView code) { return code.compare(userLanguage, Qt::CaseInsensitive) == 0; });
 }
 
+const QList<QLatin1String> &knownElementNames()
+{
+    static const QList<QLatin1String> names { QLatin1String("productCode"), QLatin1String("path"),
+        QLatin1String("newVersion"), QLatin1String("minVersion"), QLatin1String("OSMin"),
+        QLatin1String("auth"), QLatin1String("url"), QLatin1String("releaseNotesURL"),
+        QLatin1String("sha256") };
+    return names;
+}
+
 CatalogueEntry readEntry(const CatalogueProduct &product)
 {
     CatalogueEntry entry;
@@ -174,28 +183,24 @@ CatalogueEntry readEntry(const CatalogueProduct &product)
     for (const CatalogueElement &element : product.elements) {
         const auto is
             = [&](QLatin1String name) { return element.name.compare(name, Qt::CaseInsensitive) == 0; };
+        if (std::none_of(knownElementNames().begin(), knownElementNames().end(), is))
+            continue; // not one of ours
         if (is(QLatin1String("sha256"))) {
             // An unusable digest refuses the download of this entry only, not the whole list.
             entry.sha256 = addDigestElement(entry.sha256, element.hasContent, element.value);
             continue;
         }
-        QString *target = nullptr;
-        if (is(QLatin1String("productCode")))
-            target = &entry.productCode;
-        else if (is(QLatin1String("path")))
-            target = &entry.path;
-        else if (is(QLatin1String("newVersion")))
-            target = &entry.newVersion;
-        else if (is(QLatin1String("minVersion")))
-            target = &entry.minVersion;
-        else if (!is(QLatin1String("OSMin")) && !is(QLatin1String("auth")) && !is(QLatin1String("url"))
-            && !is(QLatin1String("releaseNotesURL")))
-            continue; // not one of ours
         if (!element.hasContent)
             throw Error(QStringLiteral("The element \"%1\" of the product \"%2\" is empty")
                             .arg(element.name, product.name));
-        if (target) {
-            *target = element.value;
+        if (is(QLatin1String("productCode"))) {
+            entry.productCode = element.value;
+        } else if (is(QLatin1String("path"))) {
+            entry.path = element.value;
+        } else if (is(QLatin1String("newVersion"))) {
+            entry.newVersion = element.value;
+        } else if (is(QLatin1String("minVersion"))) {
+            entry.minVersion = element.value;
         } else if (is(QLatin1String("OSMin"))) {
             entry.osMin = leadingNumber(element.value);
         } else if (is(QLatin1String("auth"))) {

@@ -61,6 +61,10 @@ CatalogueDocument parseCatalogue(const QByteArray &text);
 // commas, compared unchanged but without regard to letter case, must be the user's.
 bool servesLanguage(const QString &languageAttribute, const QString &userLanguage);
 
+// The element names readEntry recognises in an entry (in any letter case), as the catalogue
+// documentation writes them; every other child element is skipped.
+const QList<QLatin1String> &knownElementNames();
+
 // The entry's values after the defaults. Throws kestrin::Error when a recognised element has no
 // child node, which ends the evaluation.
 CatalogueEntry readEntry(const CatalogueProduct &product);

@@ -246,6 +246,11 @@ RetrievalResult NetworkCatalogueSource::fetch() const
     if (!m_publicKeys.isEmpty())
         signature.emplace(manager, request(signatureAddress()), kMaxSignatureSize, loop);
     const auto finished = [&] { return catalogue.isFinished() && (!signature || signature->isFinished()); };
+    const auto abortAll = [&] {
+        catalogue.abort();
+        if (signature)
+            signature->abort();
+    };
 
     bool timedOut = false;
     QTimer deadline;
@@ -254,18 +259,14 @@ RetrievalResult NetworkCatalogueSource::fetch() const
     deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
-        catalogue.abort();
-        if (signature)
-            signature->abort();
+        abortAll();
     });
     deadline.start(timeout);
     while (!finished() && !timedOut) {
         // A run that is being quit is not held for the rest of the time-out: the requests stop
         // and the retrieval fails at once.
         if (loop.exec(QEventLoop::ExcludeUserInputEvents) != kRequestEnded) {
-            catalogue.abort();
-            if (signature)
-                signature->abort();
+            abortAll();
             break;
         }
     }

@@ -50,6 +50,16 @@ QByteArray proxyFor(const QUrl &url, QByteArray &user, QByteArray &password)
     return QByteArray();
 }
 
+// A notifier curl no longer wants: only disabled at once, deleted later, because it may be the one
+// whose signal is being handled.
+void retire(QSocketNotifier *notifier)
+{
+    if (notifier) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
+}
+
 } // namespace
 
 CurlTransfer::CurlTransfer(QObject *parent)
@@ -128,13 +138,6 @@ int CurlTransfer::onSocket(void *, int socket, int what, void *self, void *)
 {
     auto *transfer = static_cast<CurlTransfer *>(self);
     auto &notifiers = transfer->m_notifiers;
-    // Only disabled here: the notifier may be the one whose signal is being handled.
-    const auto retire = [](QSocketNotifier *notifier) {
-        if (notifier) {
-            notifier->setEnabled(false);
-            notifier->deleteLater();
-        }
-    };
     if (what == CURL_POLL_REMOVE) {
         const auto pair = notifiers.take(socket);
         retire(pair.first);
@@ -273,11 +276,8 @@ void CurlTransfer::release()
         m_headers = nullptr;
     }
     for (const auto &pair : std::as_const(m_notifiers)) {
-        for (QSocketNotifier *notifier : { pair.first, pair.second })
-            if (notifier) {
-                notifier->setEnabled(false);
-                notifier->deleteLater();
-            }
+        retire(pair.first);
+        retire(pair.second);
     }
     m_notifiers.clear();
 }

@@ -362,14 +362,6 @@ int LintReport::warnings() const
     return int(findings.size()) - errors();
 }
 
-const QList<QLatin1String> &knownElementNames()
-{
-    static const QList<QLatin1String> names { QLatin1String("productCode"), QLatin1String("path"),
-        QLatin1String("newVersion"), QLatin1String("minVersion"), QLatin1String("OSMin"), QLatin1String("auth"),
-        QLatin1String("url"), QLatin1String("releaseNotesURL"), QLatin1String("sha256") };
-    return names;
-}
-
 LintReport lintCatalogue(const QByteArray &text, const std::optional<QString> &language)
 {
     LintReport report;

@@ -33,7 +33,4 @@ struct LintReport {
 // entry is. A plain function of its inputs: it never looks at the file system or the network.
 LintReport lintCatalogue(const QByteArray &text, const std::optional<QString> &language = std::nullopt);
 
-// The element names the updater recognises in an entry, as the catalogue documentation writes them.
-const QList<QLatin1String> &knownElementNames();
-
 } // namespace kestrin

@@ -118,6 +118,11 @@ protected:
                            [](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; });
     }
 
+    // For each message case: the first evaluation with `closer` watching; then the run has ended
+    // as a close ends it (after `settle`, for anything still to come), `shown` messages seen.
+    void closeAtEachMessage(
+        const std::function<void(QMessageBox *)> &closer, std::chrono::milliseconds settle, qsizetype shown);
+
     QTemporaryDir root;
     QString folder;
     SlowCatalogue catalogue;
@@ -144,9 +149,8 @@ struct MessageCase {
 const MessageCase messageCases[] = {{"no updates", QStringLiteral("1.0.0"), true},
                                     {"administrator warning", QStringLiteral("2.0.0"), false}};
 
-} // namespace
-
-TEST_F(Interruptions, ClosingDuringThePauseBeforeAMessageEndsTheRunWithoutTheMessage)
+void Interruptions::closeAtEachMessage(
+    const std::function<void(QMessageBox *)> &closer, std::chrono::milliseconds settle, qsizetype shown)
 {
     for (const MessageCase &c : messageCases) {
         SCOPED_TRACE(c.name);
@@ -154,18 +158,13 @@ TEST_F(Interruptions, ClosingDuringThePauseBeforeAMessageEndsTheRunWithoutTheMes
         administrator = c.administrator;
         make();
         messages.clear();
-        // The window comes up just before the pause; the person closes it at once.
-        watch([this](QMessageBox *) {
-            if (window && window->isVisible())
-                window->close();
-        });
+        watch(closer);
         evaluateFromTheTimer();
         EXPECT_TRUE(windowGoneWithin(3s));
-        // Long enough for a message that would still come after the pause.
-        QTest::qWait(300);
+        QTest::qWait(int(settle.count()));
         watcher.stop();
         watcher.disconnect();
-        EXPECT_EQ(messages, QStringList());
+        EXPECT_EQ(messages.size(), shown);
         EXPECT_FALSE(anyMessageBoxLeft());
         EXPECT_FALSE(QFileInfo::exists(folder));
         EXPECT_EQ(exitStatuses, QList<int>());
@@ -173,29 +172,28 @@ TEST_F(Interruptions, ClosingDuringThePauseBeforeAMessageEndsTheRunWithoutTheMes
     }
 }
 
+} // namespace
+
+TEST_F(Interruptions, ClosingDuringThePauseBeforeAMessageEndsTheRunWithoutTheMessage)
+{
+    // The window comes up just before the pause; the person closes it at once. The wait is long
+    // enough for a message that would still come after the pause.
+    closeAtEachMessage(
+        [this](QMessageBox *) {
+            if (window && window->isVisible())
+                window->close();
+        },
+        300ms, 0);
+}
+
 TEST_F(Interruptions, ClosingWhileTheMessageIsOpenEndsTheRunAndTakesTheMessageAway)
 {
-    for (const MessageCase &c : messageCases) {
-        SCOPED_TRACE(c.name);
-        offer(c.offered);
-        administrator = c.administrator;
-        make();
-        messages.clear();
-        watch([this](QMessageBox *box) {
+    closeAtEachMessage(
+        [this](QMessageBox *box) {
             if (box && window)
                 window->close();
-        });
-        evaluateFromTheTimer();
-        EXPECT_TRUE(windowGoneWithin(3s));
-        QTest::qWait(50);
-        watcher.stop();
-        watcher.disconnect();
-        EXPECT_EQ(messages.size(), 1);
-        EXPECT_FALSE(anyMessageBoxLeft());
-        EXPECT_FALSE(QFileInfo::exists(folder));
-        EXPECT_EQ(exitStatuses, QList<int>());
-        ASSERT_TRUE(kestrin::test::writeFile(folder + QStringLiteral("/Lumora-2.0.0.pkg"), "a package"));
-    }
+        },
+        50ms, 1);
 }
 
 TEST_F(Interruptions, ClosingDuringTheCatalogueRequestEndsTheRunQuietly)
