@@ -33,6 +33,34 @@ QStringList LogCapture::matching(const QString &text) const
     return found;
 }
 
+QByteArray deepXml()
+{
+    QByteArray text;
+    text.reserve(3'000'000);
+    for (int i = 0; i < 1'000'000; ++i)
+        text += "<a>";
+    return text;
+}
+
+QByteArray billionLaughsXml()
+{
+    QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        text += "<!ENTITY lol" + QByteArray::number(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            text += "&lol" + (i > 1 ? QByteArray::number(i - 1) : QByteArray()) + ";";
+        text += "\">\n";
+    }
+    return text + "]>\n<catalogue><product name=\"&lol9;\"/></catalogue>\n";
+}
+
+QByteArray externalEntityXml(const QString &file)
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE catalogue [<!ENTITY leak SYSTEM \"file://" + file.toUtf8()
+        + "\">]>\n<catalogue><product name=\"&leak;\"><path>/Applications/Lumora.app</path>"
+          "<newVersion>2.0.0</newVersion></product></catalogue>\n";
+}
+
 QByteArray infoPlist(const QList<QPair<QString, QString>> &entries)
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

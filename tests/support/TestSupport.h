@@ -56,6 +56,13 @@ QString makeBundle(const QString &path, const BundleSpec &spec = {});
 // An Info.plist document holding the given keys and string values.
 QByteArray infoPlist(const QList<QPair<QString, QString>> &entries);
 
+// Hostile catalogue texts, for the tests that hand them to the updater and to the maker's lint:
+// a million nested elements; the "billion laughs" (nine levels of entities, each ten of the one
+// below); an entity that names the local `file`, which must never be read.
+QByteArray deepXml();
+QByteArray billionLaughsXml();
+QByteArray externalEntityXml(const QString &file);
+
 // The folder of test fixtures in the source tree.
 QString fixturePath(const QString &name);
 

@@ -358,9 +358,7 @@ TEST_F(ListCommand, CatalogueThatCannotBeReadExitsThreeWithTheReport)
     test::writeFile(folder.filePath(QStringLiteral("empty.xml")), {});
     test::writeFile(folder.filePath(QStringLiteral("nul.xml")), QByteArray("<catalogue>\0</catalogue>", 24));
     test::writeFile(folder.filePath(QStringLiteral("latin1.xml")), "<catalogue><product name=\"Caf\xe9\"/></catalogue>");
-    QByteArray deep;
-    for (int i = 0; i < 1000000; ++i)
-        deep += "<a>";
+    const QByteArray deep = test::deepXml();
     test::writeFile(folder.filePath(QStringLiteral("deep.xml")), deep);
     for (const char *name : {"broken.xml", "empty.xml", "nul.xml", "latin1.xml", "deep.xml"}) {
         const ProgramRun result = run({QStringLiteral("--list"), QStringLiteral("--catalogue"), folder.filePath(QLatin1String(name))});

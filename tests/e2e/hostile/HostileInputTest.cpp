@@ -126,34 +126,6 @@ QByteArray bigCatalogue(qint64 size)
     return text + "</catalogue>";
 }
 
-QByteArray deepCatalogue()
-{
-    QByteArray text;
-    text.reserve(3'000'000);
-    for (int i = 0; i < 1'000'000; ++i)
-        text += "<a>";
-    return text;
-}
-
-QByteArray externalEntity(const QString &file)
-{
-    return "<?xml version=\"1.0\"?>\n<!DOCTYPE catalogue [<!ENTITY leak SYSTEM \"file://" + file.toUtf8()
-        + "\">]>\n<catalogue><product name=\"&leak;\"><path>/Applications/Lumora.app</path>"
-          "<newVersion>2.0.0</newVersion></product></catalogue>\n";
-}
-
-QByteArray billionLaughs()
-{
-    QByteArray text = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
-    for (int i = 1; i <= 9; ++i) {
-        text += "<!ENTITY lol" + QByteArray::number(i) + " \"";
-        for (int j = 0; j < 10; ++j)
-            text += "&lol" + (i > 1 ? QByteArray::number(i - 1) : QByteArray()) + ";";
-        text += "\">\n";
-    }
-    return text + "]>\n<catalogue><product name=\"&lol9;\"/></catalogue>\n";
-}
-
 // The notarized report of a trusted identity, for the pkgutil stand-in.
 void trustedReport(QProcessEnvironment &environment)
 {
@@ -323,19 +295,19 @@ const Row kRows[] = {
         .input = "elements nested a million deep",
         .via = Via::List,
         .arguments = kListCatalogue,
-        .plant = [](Scene &s) { listFile(s, deepCatalogue()); },
+        .plant = [](Scene &s) { listFile(s, test::deepXml()); },
         .expect = { .exit = 3, .err = { "deeper than 256 levels" } } },
     { .name = "ListCatalogueBillionLaughs",
         .input = "internal entities nested to explode",
         .via = Via::List,
         .arguments = kListCatalogue,
-        .plant = [](Scene &s) { listFile(s, billionLaughs()); },
+        .plant = [](Scene &s) { listFile(s, test::billionLaughsXml()); },
         .expect = { .exit = 3, .err = { "document type declaration" }, .outLacks = { "lollol" } } },
     { .name = "ListCatalogueExternalEntityNamingTheSecret",
         .input = "an external entity that names the secret file",
         .via = Via::List,
         .arguments = kListCatalogue,
-        .plant = [](Scene &s) { listFile(s, externalEntity(s.sandbox.secret())); },
+        .plant = [](Scene &s) { listFile(s, test::externalEntityXml(s.sandbox.secret())); },
         .expect = { .exit = 3, .err = { "document type declaration" } } },
     { .name = "ListCatalogueOutsideDTDNamingTheSecret",
         .input = "a document type that names the secret file as its outside DTD (accepted, never loaded)",
@@ -598,7 +570,7 @@ const Row kRows[] = {
         .input = "a debug catalogue whose external entity names the secret file",
         .via = Via::Window,
         .arguments = {},
-        .plant = [](Scene &s) { s.sandbox.writeDebugCatalogue(externalEntity(s.sandbox.secret())); },
+        .plant = [](Scene &s) { s.sandbox.writeDebugCatalogue(test::externalEntityXml(s.sandbox.secret())); },
         .expect = { .exit = 3, .err = { "document type declaration" } } },
     { .name = "WindowInfoPlistIsAFifo",
         .input = "an installed bundle whose Info.plist is a FIFO",

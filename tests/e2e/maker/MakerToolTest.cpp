@@ -121,22 +121,11 @@ TEST_F(MakerTool, LintExitStatusesAndPlaces)
 TEST_F(MakerTool, HostileCataloguesGiveErrorsNeverACrashOrAHang)
 {
     const QString deep = path(QStringLiteral("deep.xml"));
-    QByteArray nesting;
-    for (int i = 0; i < 1'000'000; ++i)
-        nesting += "<a>";
-    test::writeFile(deep, nesting);
-    QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
-    for (int i = 1; i <= 9; ++i) {
-        laughs += "<!ENTITY lol" + QByteArray::number(i) + " \"";
-        for (int j = 0; j < 10; ++j)
-            laughs += "&lol" + (i > 1 ? QByteArray::number(i - 1) : QByteArray()) + ";";
-        laughs += "\">\n";
-    }
-    test::writeFile(path(QStringLiteral("laughs.xml")), laughs + "]>\n<c><product name=\"&lol9;\"/></c>\n");
+    test::writeFile(deep, test::deepXml());
+    test::writeFile(path(QStringLiteral("laughs.xml")), test::billionLaughsXml());
     test::writeFile(path(QStringLiteral("secret.txt")), "KESTRIN-LINT-SECRET");
-    test::writeFile(path(QStringLiteral("entity.xml")),
-                    "<?xml version=\"1.0\"?>\n<!DOCTYPE c [<!ENTITY leak SYSTEM \"file://" + path(QStringLiteral("secret.txt")).toUtf8() +
-                        "\">]>\n<c><product name=\"&leak;\"/></c>\n");
+    test::writeFile(
+        path(QStringLiteral("entity.xml")), test::externalEntityXml(path(QStringLiteral("secret.txt"))));
     test::writeFile(path(QStringLiteral("nul.xml")), QByteArray("<c><product name=\"\xe9\0\"/></c>", 26));
     test::writeFile(path(QStringLiteral("blank.xml")), "   \n\t\n");
     test::writeFile(path(QStringLiteral("empty.xml")), "");

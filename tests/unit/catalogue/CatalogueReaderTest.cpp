@@ -215,9 +215,7 @@ TEST(CatalogueReader, ARecognisedElementWithoutContentFails)
 
 TEST(CatalogueReader, BadDocumentsFailWithoutEntries)
 {
-    QByteArray deep;
-    for (int i = 0; i < 1000000; ++i)
-        deep += "<a>";
+    const QByteArray deep = test::deepXml();
     QByteArray justDeepEnough = "<catalogue>";
     for (int i = 1; i < kMaxCatalogueDepth; ++i)
         justDeepEnough += "<a>";
