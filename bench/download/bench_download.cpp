@@ -514,15 +514,21 @@ int driver(const QStringList &arguments)
             plainBusy, checkedBusy, plainUse, checkedUse;
         for (int round = 0; round < runs; ++round) {
             std::optional<Sample> plain, checked, curl;
+            const auto own = [&](const QString &sha256) -> std::optional<Sample> {
+                const std::optional<ConnectionSample> sample = viaConnection(self, url, target, caFile, sha256);
+                return sample ? std::optional(sample->sample) : std::nullopt;
+            };
             for (int turn = 0; turn < 3; ++turn) {
-                const int which = (round + turn) % 3;
-                std::optional<ConnectionSample> own;
-                if (which == 0 && (own = viaConnection(self, url, target, caFile)))
-                    plain = own->sample;
-                else if (which == 1 && (own = viaConnection(self, url, target, caFile, hex)))
-                    checked = own->sample;
-                else if (which == 2)
+                switch ((round + turn) % 3) {
+                case 0:
+                    plain = own(QString());
+                    break;
+                case 1:
+                    checked = own(hex);
+                    break;
+                default:
                     curl = viaCurl(url, target, caFile);
+                }
             }
             if (!plain || !checked || !curl) {
                 say(QStringLiteral("HTTPS 1 GiB with sha256: a download failed"));
