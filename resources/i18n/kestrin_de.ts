@@ -110,8 +110,8 @@
     </message>
     <message>
         <source>App.strIconUpdate</source>
-        <extracomment>English: update available: Update starts it</extracomment>
-        <translation>Update verfügbar: Aktualisieren startet es</translation>
+        <extracomment>English: update available</extracomment>
+        <translation>Update verfügbar</translation>
     </message>
     <message>
         <source>App.strIconUpToDate</source>
@@ -132,6 +132,46 @@
         <source>App.strFeldrisLogo</source>
         <extracomment>English: Feldris logo</extracomment>
         <translation>Feldris-Logo</translation>
+    </message>
+    <message>
+        <source>App.strReturnStartsUpdate</source>
+        <extracomment>English: Return starts the update</extracomment>
+        <translation>Eingabetaste startet das Update</translation>
+    </message>
+    <message>
+        <source>App.strReturnOpensShop</source>
+        <extracomment>English: Return opens the shop page</extracomment>
+        <translation>Eingabetaste öffnet die Shop-Seite</translation>
+    </message>
+    <message>
+        <source>App.strReturnOpensDownloadPage</source>
+        <extracomment>English: Return opens the download page</extracomment>
+        <translation>Eingabetaste öffnet die Download-Seite</translation>
+    </message>
+    <message>
+        <source>App.strReturnOpensReleaseNotes</source>
+        <extracomment>English: Return opens the release notes</extracomment>
+        <translation>Eingabetaste öffnet die Versionshinweise</translation>
+    </message>
+    <message>
+        <source>App.strUpdatingTitle</source>
+        <extracomment>English: Updating [NAME]</extracomment>
+        <translation>[NAME] wird aktualisiert</translation>
+    </message>
+    <message>
+        <source>App.strDownloadCancelled</source>
+        <extracomment>English: Download cancelled</extracomment>
+        <translation>Download abgebrochen</translation>
+    </message>
+    <message>
+        <source>App.strDownloaded</source>
+        <extracomment>English: Downloaded</extracomment>
+        <translation>Geladen</translation>
+    </message>
+    <message>
+        <source>App.strMegabytesOf</source>
+        <extracomment>English: [RECEIVED] of [TOTAL] MB</extracomment>
+        <translation>[RECEIVED] von [TOTAL] MB</translation>
     </message>
     <message>
         <source>GlobalMod.strError</source>

@@ -31,11 +31,19 @@
     X(strDownloadComplete, "Download complete")                                                          \
     X(strInstalling, "Installing")                                                                        \
     X(strReleaseNotes, "Release Notes")                                                                   \
-    X(strIconUpdate, "update available: Update starts it")                                                \
+    X(strIconUpdate, "update available")                                                                  \
     X(strIconUpToDate, "up to date")                                                                      \
     X(strIconReleaseNotes, "release notes available")                                                     \
     X(strOrvalaLogo, "Orvala logo")                                                                       \
-    X(strFeldrisLogo, "Feldris logo")
+    X(strFeldrisLogo, "Feldris logo")                                                                     \
+    X(strReturnStartsUpdate, "Return starts the update")                                                 \
+    X(strReturnOpensShop, "Return opens the shop page")                                                   \
+    X(strReturnOpensDownloadPage, "Return opens the download page")                                       \
+    X(strReturnOpensReleaseNotes, "Return opens the release notes")                                       \
+    X(strUpdatingTitle, "Updating [NAME]")                                                                \
+    X(strDownloadCancelled, "Download cancelled")                                                         \
+    X(strDownloaded, "Downloaded")                                                                        \
+    X(strMegabytesOf, "[RECEIVED] of [TOTAL] MB")
 
 #define KESTRIN_GLOBALMOD_TEXTS(X)                                                                        \
     X(strError, "Error")                                                                                  \

@@ -5,11 +5,13 @@
 #include "Globals.h"
 #include "Pictures.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -128,26 +130,57 @@ void ProductList::removeAllRows()
 
 void ProductList::addRow(const QStringList &texts, const ProductRef &tag)
 {
-    auto *item = new QTreeWidgetItem(texts.mid(0, columns));
+    auto *item = new QTreeWidgetItem;
+    for (int column = 0; column < columns; ++column)
+        item->setData(column, textRole, texts.value(column));
+    item->setText(0, texts.value(0));
     item->setData(0, tagRole, QVariant::fromValue(tag));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    // A screen reader reads the row where the selection lands (its first cell) in full, and the
-    // status icons in words there and on the status cell.
+    // A screen reader reads the row once, in one line, where the keyboard is (its first cell): the
+    // texts, each version after its heading, and what Return does there. The status cell says its
+    // icons in words, for one who explores the cells.
     QStringList headings;
     for (int column = 0; column < columns; ++column)
         headings << headerItem()->text(column);
-    item->setData(0, Qt::AccessibleTextRole, rowReading(texts, headings));
-    const QString icons =
-        statusIconsMeaning(statusCellKind(texts.value(statusColumn)), tag && !tag->releaseNotesURL.isEmpty());
-    item->setData(0, Qt::AccessibleDescriptionRole, icons);
-    item->setData(statusColumn, Qt::AccessibleDescriptionRole, icons);
+    const StatusCellKind kind = statusCellKind(texts.value(statusColumn));
+    item->setData(0, Qt::AccessibleTextRole, rowReading(texts, headings, returnActionFor(kind, tag.get())));
+    item->setData(statusColumn, Qt::AccessibleDescriptionRole,
+                  statusIconsMeaning(kind, tag && !tag->releaseNotesURL.isEmpty()));
     addTopLevelItem(item);
+}
+
+void ProductList::reportCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !QAccessible::isActive())
+        return;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface *table = list ? list->tableInterface() : nullptr;
+    QAccessibleInterface *cell = table ? table->cellAt(current.row(), 0) : nullptr;
+    if (!cell)
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(list->indexOfChild(cell));
+    QAccessible::updateAccessibility(&focus);
+}
+
+void ProductList::focusInEvent(QFocusEvent *event)
+{
+    QTreeWidget::focusInEvent(event);
+    // Qt reports the list itself as focused once this returns; the row follows it. Back from a
+    // popup, the window that opened the popup reports the row when the popup is gone.
+    if (event->reason() == Qt::PopupFocusReason)
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            reportCurrentRow();
+    });
 }
 
 QString ProductList::cellText(int row, int column) const
 {
     const QTreeWidgetItem *item = topLevelItem(row);
-    return item ? item->text(column) : QString();
+    return item ? item->data(column, textRole).toString() : QString();
 }
 
 ProductRef ProductList::rowTag(int row) const
@@ -269,6 +302,14 @@ void ProductList::applyColumnWidths()
 }
 
 ProductListDelegate::ProductListDelegate(ProductList &list) : QStyledItemDelegate(&list), m_list(list) {}
+
+void ProductListDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = index.data(ProductList::textRole).toString();
+    if (!option->text.isEmpty())
+        option->features |= QStyleOptionViewItem::HasDisplay;
+}
 
 QSize ProductListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {

@@ -29,6 +29,10 @@ public:
     static constexpr int statusColumn = columns - 1;
     // The role under which column 0 holds the row's ProductRef.
     static constexpr int tagRole = Qt::UserRole;
+    // The role under which every cell holds the text it shows. Only the name is also the cell's
+    // display text (typing a name's first letters finds its row): a screen reader reading a row
+    // reads each cell's display text in turn, and the row's first cell already reads it all.
+    static constexpr int textRole = Qt::UserRole + 1;
 
     // `pictures` must outlive the list.
     explicit ProductList(PictureStore &pictures, QWidget *parent = nullptr);
@@ -44,6 +48,11 @@ public:
     void removeAllRows();
     // Adds a row at the end with its four texts and its tag.
     void addRow(const QStringList &texts, const ProductRef &tag);
+
+    // Tells assistive technology that the keyboard is on the current row, as the list does itself
+    // when the current row changes, so that a screen reader reads the row. The list does this when
+    // it gains the focus; a window whose popup gave the focus back does it once the popup is gone.
+    void reportCurrentRow();
 
     QString cellText(int row, int column) const;
     // The row's product record; null when the row has none.
@@ -77,6 +86,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
@@ -96,6 +106,10 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    // The text shown is the cell's text (ProductList::textRole), not its display text.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
     void paintStatusIcons(QPainter *painter, const QRect &cell, int row, qreal devicePixelRatio) const;

@@ -1,5 +1,6 @@
 #include "StatusCell.h"
 
+#include "PackageRoute.h"
 #include "Texts.h"
 
 #include <cmath>
@@ -34,12 +35,45 @@ QString statusIconsMeaning(StatusCellKind kind, bool hasReleaseNotes)
     return words.join(QLatin1String("; "));
 }
 
-QString rowReading(const QStringList &cells, const QStringList &headings)
+ReturnAction returnActionFor(StatusCellKind kind, const updateProduct *product)
+{
+    if (!product)
+        return ReturnAction::Nothing;
+    if (kind == StatusCellKind::Update) {
+        if (routeFor(*product) == UpdateRoute::Download)
+            return ReturnAction::StartUpdate;
+        return product->isFree ? ReturnAction::OpenDownloadPage : ReturnAction::OpenShopPage;
+    }
+    return product->releaseNotesURL.isEmpty() ? ReturnAction::Nothing : ReturnAction::OpenReleaseNotes;
+}
+
+QString returnActionWords(ReturnAction action)
+{
+    switch (action) {
+    case ReturnAction::Nothing:
+        break;
+    case ReturnAction::StartUpdate:
+        return AppTexts::strReturnStartsUpdate();
+    case ReturnAction::OpenShopPage:
+        return AppTexts::strReturnOpensShop();
+    case ReturnAction::OpenDownloadPage:
+        return AppTexts::strReturnOpensDownloadPage();
+    case ReturnAction::OpenReleaseNotes:
+        return AppTexts::strReturnOpensReleaseNotes();
+    }
+    return {};
+}
+
+QString rowReading(const QStringList &cells, const QStringList &headings, ReturnAction onReturn)
 {
     const auto versionPart = [&](int column) {
         return (headings.value(column) + QLatin1Char(' ') + cells.value(column)).trimmed();
     };
-    return QStringList{cells.value(0), versionPart(1), versionPart(2), cells.value(3)}.join(QLatin1String(", "));
+    QStringList parts{cells.value(0), versionPart(1), versionPart(2), cells.value(3)};
+    const QString action = returnActionWords(onReturn);
+    if (!action.isEmpty())
+        parts << action;
+    return parts.join(QLatin1String(", "));
 }
 
 StatusCellGeometry statusCellGeometry(int statusColumnWidth, int infoWidth, int downloadWidth)

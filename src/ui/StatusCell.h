@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UpdateProduct.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,9 +23,24 @@ StatusCellKind statusCellKind(const QString &cellText);
 // for a cell of `kind` and whether release notes are available. Empty where the row offers neither.
 QString statusIconsMeaning(StatusCellKind kind, bool hasReleaseNotes);
 
-// A row read as one line: the name, each version after its column heading, and the status
-// ("Lumora Photo, Installed version 4.1.0, Available version 4.2.0, Update available").
-QString rowReading(const QStringList &cells, const QStringList &headings);
+// What Return does on a row of the list: what the Update button does where the row has an update
+// (the button is the window's default); on any other row, the release notes where there are some.
+enum class ReturnAction {
+    Nothing,
+    StartUpdate,      // a free package: downloaded and installed
+    OpenShopPage,     // an update to buy: the shop in the browser
+    OpenDownloadPage, // a free update whose address is no package: that page in the browser
+    OpenReleaseNotes,
+};
+ReturnAction returnActionFor(StatusCellKind kind, const updateProduct *product);
+
+// The action in words, for a screen reader ("Return starts the update"); empty for Nothing.
+QString returnActionWords(ReturnAction action);
+
+// A row read as one line: the name, each version after its column heading, the status, and what
+// Return does there when it does anything ("Lumora Photo, Installed version 4.1.0, Available
+// version 4.2.0, Update available, Return starts the update").
+QString rowReading(const QStringList &cells, const QStringList &headings, ReturnAction onReturn);
 
 // Where the icons of the status cell sit and where clicks on it land, in points from the cell's
 // left edge. C is the status column's current width, I the width of the info picture, D that of the

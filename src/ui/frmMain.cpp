@@ -11,6 +11,7 @@
 #include "Launcher.h"
 #include "MessageDialog.h"
 #include "PictureCanvas.h"
+#include "PopupFocus.h"
 #include "Pictures.h"
 #include "ProductList.h"
 #include "Texts.h"
@@ -135,6 +136,8 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
     layout->addAnchored(lblVersion, {20, 237, 78, 16}, Qt::LeftEdge | Qt::BottomEdge);
     layout->addAnchored(cnvLogo, {737, 11, 59, 32}, Qt::TopEdge | Qt::RightEdge);
     setTabOrder(lstMain, btnUpdate);
+    // The row menu takes the keyboard and gives it back without the window ever being left.
+    new kestrin::PopupFocusQuiet(this);
 
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
@@ -171,10 +174,18 @@ void frmMain::showWindow()
 
 void frmMain::keyPressEvent(QKeyEvent *event)
 {
-    // The Update button is the window's default button: Return presses it while it is enabled.
+    // The Update button is the window's default button: Return presses it while it is enabled. On a
+    // row without an update, Return opens the row's release notes, as the row's reading says.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnUpdate->isDefault()) {
-        if (btnUpdate->isEnabled())
+        if (btnUpdate->isEnabled()) {
             btnUpdate->animateClick();
+        } else if (lstMain->hasFocus()) {
+            const int row = lstMain->selectedRow();
+            const ProductRef product = lstMain->rowTag(row);
+            const StatusCellKind kind = kestrin::statusCellKind(lstMain->cellText(row, ProductList::statusColumn));
+            if (product && kestrin::returnActionFor(kind, product.get()) == kestrin::ReturnAction::OpenReleaseNotes)
+                m_services.launcher.GotoURL(product->releaseNotesURL);
+        }
         event->accept();
         return;
     }
@@ -254,10 +265,19 @@ void frmMain::lstMain_ContextMenu(int row, const QPoint &globalPos)
         if (!update && !notes)
             return;
         // On the heap and not run in a loop of its own: the window may close or the list be
-        // refilled while the menu is open, and each item holds the product it was opened for.
+        // refilled while the menu is open, and each item holds the product it was opened for. It
+        // goes as it closes (after the chosen item has run); once it is gone, the list tells a
+        // screen reader where the keyboard is back, with nothing left of the menu to announce.
         auto *menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("lstMainMenu"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+        connect(menu, &QObject::destroyed, lstMain, [list = lstMain] {
+            QTimer::singleShot(0, list, [list] {
+                if (list->hasFocus())
+                    list->reportCurrentRow();
+            });
+        });
         if (update) {
             QAction *action = menu->addAction(AppTexts::strUpdate());
             action->setObjectName(QStringLiteral("actUpdate"));

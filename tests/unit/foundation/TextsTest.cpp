@@ -51,6 +51,19 @@ const TextRow kTexts[] = {
     {"App.strDownloading", AppTexts::strDownloading, "Downloading", "Wird geladen:"},
     {"App.strDownloadComplete", AppTexts::strDownloadComplete, "Download complete", "Download abgeschlossen"},
     {"App.strInstalling", AppTexts::strInstalling, "Installing", "Wird installiert"},
+    // What a screen reader says besides the visible texts.
+    {"App.strReturnStartsUpdate", AppTexts::strReturnStartsUpdate, "Return starts the update",
+     "Eingabetaste startet das Update"},
+    {"App.strReturnOpensShop", AppTexts::strReturnOpensShop, "Return opens the shop page",
+     "Eingabetaste öffnet die Shop-Seite"},
+    {"App.strReturnOpensDownloadPage", AppTexts::strReturnOpensDownloadPage, "Return opens the download page",
+     "Eingabetaste öffnet die Download-Seite"},
+    {"App.strReturnOpensReleaseNotes", AppTexts::strReturnOpensReleaseNotes, "Return opens the release notes",
+     "Eingabetaste öffnet die Versionshinweise"},
+    {"App.strUpdatingTitle", AppTexts::strUpdatingTitle, "Updating [NAME]", "[NAME] wird aktualisiert"},
+    {"App.strDownloadCancelled", AppTexts::strDownloadCancelled, "Download cancelled", "Download abgebrochen"},
+    {"App.strDownloaded", AppTexts::strDownloaded, "Downloaded", "Geladen"},
+    {"App.strMegabytesOf", AppTexts::strMegabytesOf, "[RECEIVED] of [TOTAL] MB", "[RECEIVED] von [TOTAL] MB"},
     {"GlobalMod.strError", GlobalMod::strError, "Error", "Fehler"},
     {"GlobalMod.strCancel", GlobalMod::strCancel, "Cancel", "Abbrechen"},
     {"GlobalMod.strLanguage", GlobalMod::strLanguage, "en-GB", "de-DE"},
@@ -69,7 +82,7 @@ void removeTranslations()
 TEST(Texts, EveryKeyHasItsEnglishDefaultAndItsGermanText)
 {
     removeTranslations();
-    ASSERT_EQ(std::size(kTexts), 23u);
+    ASSERT_EQ(std::size(kTexts), 31u);
     for (const TextRow &row : kTexts) {
         EXPECT_EQ(row.accessor({}), QString::fromUtf8(row.english)) << row.key << " without a translation";
         EXPECT_EQ(row.accessor(QStringLiteral("fr-FR")), QString::fromUtf8(row.english)) << row.key << ": no French";

@@ -93,23 +93,34 @@ TEST_F(ProductListTest, RowsCarryTheirTextsTagsAndIconDescriptions)
     EXPECT_EQ(list->rowTag(2)->name, QStringLiteral("Delta"));
     EXPECT_EQ(list->rowTag(2)->releaseNotesURL, QStringLiteral("https://notes.test/delta"));
 
-    // What a screen reader says where the selection lands (the row's first cell), and the icons in
-    // words on the first and the status cell.
+    // What a screen reader says where the selection lands (the row's first cell): the whole row in
+    // one line, with what Return does there. The other cells show their texts but do not repeat
+    // them when the reader reads the row; the status cell says its icons in words.
     const auto heard = [&](int row, int column, int role) { return list->topLevelItem(row)->data(column, role).toString(); };
-    EXPECT_EQ(heard(0, 0, Qt::AccessibleTextRole),
-              QStringLiteral("Alpha, Installed version 1.5.0, Available version 2.0.0, Update available"));
-    EXPECT_EQ(heard(2, 0, Qt::AccessibleTextRole),
-              QStringLiteral("Delta, Installed version 1.0.0, Available version 2.0.0, Update requires macOS 99 or later"));
+    const QString readings[] = {
+        QStringLiteral("Alpha, Installed version 1.5.0, Available version 2.0.0, Update available, "
+                       "Return starts the update"),
+        QStringLiteral("Beta, Installed version 2.0.0, Available version 2.0.0, Up-to-date, "
+                       "Return opens the release notes"),
+        QStringLiteral("Delta, Installed version 1.0.0, Available version 2.0.0, Update requires macOS 99 or later, "
+                       "Return opens the release notes"),
+        QStringLiteral("Gamma, Installed version 1.0.0, Available version 2.0.0, Update available to buy, "
+                       "Return opens the shop page"),
+    };
     const QString icons[] = {
-        QStringLiteral("update available: Update starts it; release notes available"),
+        QStringLiteral("update available; release notes available"),
         QStringLiteral("up to date; release notes available"),
         QStringLiteral("release notes available"), // no status icon, but the notes open all the same
-        QStringLiteral("update available: Update starts it"),
+        QStringLiteral("update available"),
     };
     for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(heard(row, 0, Qt::AccessibleDescriptionRole), icons[row]) << row;
+        EXPECT_EQ(heard(row, 0, Qt::AccessibleTextRole), readings[row]) << row;
+        EXPECT_EQ(heard(row, 0, Qt::AccessibleDescriptionRole), QString()) << row;
         EXPECT_EQ(heard(row, ProductList::statusColumn, Qt::AccessibleDescriptionRole), icons[row]) << row;
+        for (int column = 1; column < ProductList::columns; ++column)
+            EXPECT_EQ(heard(row, column, Qt::DisplayRole), QString()) << row << " " << column;
     }
+    EXPECT_EQ(heard(0, 0, Qt::DisplayRole), QStringLiteral("Alpha")); // typing a name finds its row
 }
 
 TEST_F(ProductListTest, TheRowMenuOffersWhatTheIconsOfferByKeyboardAndRightClick)
@@ -333,10 +344,12 @@ TEST_F(ProductListTest, TheUpdateButtonFollowsTheSelection)
     QTest::keyClick(list, Qt::Key_Return);
     QTest::qWait(200); // the button's animated click
     ASSERT_EQ(harness.updates.size(), 2);
+    // On a row without an update Return opens the release notes, where there are some.
     list->selectRow(1);
     QTest::keyClick(list, Qt::Key_Return);
     QTest::qWait(200);
     EXPECT_EQ(harness.updates.size(), 2);
+    EXPECT_EQ(harness.launcher.urls, QStringList{QStringLiteral("https://notes.test/beta")});
 
     // Pressed without a selected row (the list emptied under it): nothing.
     list->selectRow(-1);

@@ -29,6 +29,48 @@ TEST(StatusCell, KindComesFromTheCellTextIgnoringLetterCase)
         EXPECT_EQ(kestrin::statusCellKind(c.text), c.kind) << c.text.toStdString();
 }
 
+TEST(StatusCell, ReturnDoesWhatTheUpdateButtonDoesElseOpensTheReleaseNotes)
+{
+    using kestrin::ReturnAction;
+    const auto product = [](bool isFree, const char *url, const char *notes) {
+        updateProduct p;
+        p.isFree = isFree;
+        p.updateURL = QString::fromLatin1(url);
+        p.releaseNotesURL = QString::fromLatin1(notes);
+        return p;
+    };
+    const struct {
+        StatusCellKind kind;
+        updateProduct product;
+        ReturnAction action;
+        const char *words;
+    } cases[] = {
+        {StatusCellKind::Update, product(true, "https://x.test/L.pkg", ""), ReturnAction::StartUpdate,
+         "Return starts the update"},
+        {StatusCellKind::Update, product(false, "https://x.test/L.pkg", "n"), ReturnAction::OpenShopPage,
+         "Return opens the shop page"},
+        {StatusCellKind::Update, product(true, "https://x.test/download", ""), ReturnAction::OpenDownloadPage,
+         "Return opens the download page"},
+        {StatusCellKind::UpToDate, product(true, "https://x.test/L.pkg", "n"), ReturnAction::OpenReleaseNotes,
+         "Return opens the release notes"},
+        {StatusCellKind::Other, product(true, "https://x.test/L.pkg", "n"), ReturnAction::OpenReleaseNotes,
+         "Return opens the release notes"},
+        {StatusCellKind::UpToDate, product(true, "https://x.test/L.pkg", ""), ReturnAction::Nothing, ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(kestrin::returnActionFor(c.kind, &c.product), c.action) << c.words;
+        EXPECT_EQ(kestrin::returnActionWords(c.action), QString::fromLatin1(c.words));
+    }
+    EXPECT_EQ(kestrin::returnActionFor(StatusCellKind::Update, nullptr), ReturnAction::Nothing);
+    // Said last in the row's one line; nothing is added where Return does nothing.
+    const QStringList headings{QStringLiteral("Name"), QStringLiteral("Installed version"),
+                               QStringLiteral("Available version"), QStringLiteral("Status")};
+    const QStringList cells{QStringLiteral("Lumora"), QStringLiteral("1.0.0"), QStringLiteral("1.0.0"),
+                            QStringLiteral("Up-to-date")};
+    EXPECT_EQ(kestrin::rowReading(cells, headings, ReturnAction::Nothing),
+              QStringLiteral("Lumora, Installed version 1.0.0, Available version 1.0.0, Up-to-date"));
+}
+
 TEST(StatusCell, IconsAndClickAreasSitAtTheDesignedOffsets)
 {
     // C = 300, I = 16, D = 20.
