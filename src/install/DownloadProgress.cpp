@@ -81,16 +81,30 @@ void DownloadProgress::closed()
     m_state = ProgressState::Closed;
 }
 
+void DownloadProgress::cancelled()
+{
+    if (m_state == ProgressState::Closed)
+        return;
+    m_cancelled = m_state != ProgressState::Finished;
+    closed();
+}
+
 ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
 {
     const ProgressState shown = m_state == ProgressState::Closed ? m_beforeClosing : m_state;
     ProgressTexts texts;
+    if (!m_name.isEmpty())
+        texts.windowTitle = QString(words.updating).replace(QLatin1String("[NAME]"), m_name);
     texts.buttonCaption = words.cancel;
+    texts.barName = words.downloaded;
     if (m_progressSeen) {
         const BarRange range = barRange(m_received, m_total);
         texts.barMaximum = range.maximum;
         texts.barValue = range.value;
         texts.progress = megabyteText(m_received, m_total);
+        texts.barDetail = QString(words.megabytesOf)
+                              .replace(QLatin1String("[RECEIVED]"), megabytes(m_received))
+                              .replace(QLatin1String("[TOTAL]"), megabytes(m_total < 0 ? m_received : m_total));
     }
     switch (shown) {
     case ProgressState::Created:
@@ -116,6 +130,14 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
         texts.buttonIsDefault = true;
         break;
     }
+    if (m_state != ProgressState::Closed) {
+        // The dots that show work going on are read out as dots; the words say it.
+        texts.announcement = texts.title;
+        while (texts.announcement.endsWith(QLatin1Char('.')) && texts.announcement.endsWith(QLatin1String("...")))
+            texts.announcement.chop(3);
+    }
+    else if (m_cancelled)
+        texts.announcement = words.cancelled;
     return texts;
 }
 

@@ -18,6 +18,7 @@ enum class ProgressState {
 // Everything the window shows, as plain values. `cancelCaption` and the texts are handed in so the
 // state machine knows no translations.
 struct ProgressTexts {
+    QString windowTitle; // "Updating Lumora"; empty until the product is known
     QString title;
     QString progress;
     bool barVisible = true;
@@ -25,6 +26,14 @@ struct ProgressTexts {
     int barValue = 0;
     QString buttonCaption;
     bool buttonIsDefault = false;
+    // The bar as a screen reader reads it: what it measures (its value is read as a percentage) and
+    // how much that is ("180 of 430 MB"; empty before the first report).
+    QString barName;
+    QString barDetail;
+    // What a listener is told of this state: the title while the window is open, the cancellation
+    // once the user has given the download up, nothing once the window has closed otherwise. Every
+    // state that a title shows is told this way without more work.
+    QString announcement;
 };
 
 // The bar counts bytes. A progress bar holds an int, so a total beyond its range is shifted right
@@ -50,6 +59,10 @@ struct ProgressWords {
     QString downloadComplete; // App.strDownloadComplete
     QString error; // GlobalMod.strError
     QString cancel; // GlobalMod.strCancel
+    QString updating; // App.strUpdatingTitle, "[NAME]" standing for the product's name
+    QString cancelled; // App.strDownloadCancelled
+    QString downloaded; // App.strDownloaded
+    QString megabytesOf; // App.strMegabytesOf, "[RECEIVED]" and "[TOTAL]" standing for whole megabytes
 };
 
 // The progress window's state machine. Each event moves it on; an event that does not belong to
@@ -60,7 +73,7 @@ struct ProgressWords {
 //   Created, Downloading -> TransferFailed   failed()
 //   Downloading -> Installing         installing()
 //   any but Closed -> Finished        finished()
-//   any -> Closed                     closed()
+//   any -> Closed                     closed(), cancelled()
 class DownloadProgress {
 public:
     ProgressState state() const { return m_state; }
@@ -71,6 +84,9 @@ public:
     void installing();
     void finished(const QString &errorText); // empty: success
     void closed();
+    // The user gave the operation up before its outcome: closed, and told so. After the outcome it
+    // is a plain close.
+    void cancelled();
 
     // The one place that turns a state into what the window shows.
     ProgressTexts texts(const ProgressWords &words) const;
@@ -85,8 +101,9 @@ private:
     bool m_progressSeen = false;
     qint64 m_received = 0;
     qint64 m_total = 0;
-    // What a closed window showed last.
+    // What a closed window showed last, and whether the user closed it before the outcome.
     ProgressState m_beforeClosing = ProgressState::Created;
+    bool m_cancelled = false;
 };
 
 } // namespace kestrin

@@ -1,12 +1,15 @@
 #include "wAutoUpdate.h"
 
 #include "AnchorLayout.h"
+#include "Announcer.h"
 #include "ErrorReport.h"
+#include "FocusRing.h"
 #include "Removal.h"
 #include "Texts.h"
 #include "cAutoUpdate.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,8 +20,40 @@ namespace {
 kestrin::ProgressWords progressWords()
 {
     return { AppTexts::strDownloading(), AppTexts::strInstalling(), AppTexts::strDownloadComplete(),
-        GlobalMod::strError(), GlobalMod::strCancel() };
+        GlobalMod::strError(), GlobalMod::strCancel(), AppTexts::strUpdatingTitle(),
+        AppTexts::strDownloadCancelled(), AppTexts::strDownloaded(), AppTexts::strMegabytesOf() };
 }
+
+// The bar takes the keyboard (Tab), so that a screen reader reads it with its meaning: what it
+// measures, its percentage and how many megabytes that is. The megabytes are its description,
+// brought up to date whenever the keyboard arrives rather than at every step while it stays there,
+// where each change would be read out.
+class DownloadBar : public QProgressBar {
+public:
+    explicit DownloadBar(QWidget *parent) : QProgressBar(parent)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        new kestrin::FocusRing(this);
+    }
+
+    void setDetail(const QString &detail)
+    {
+        m_detail = detail;
+        if (!hasFocus() && accessibleDescription() != detail)
+            setAccessibleDescription(detail);
+    }
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        if (accessibleDescription() != m_detail)
+            setAccessibleDescription(m_detail);
+        QProgressBar::focusInEvent(event);
+    }
+
+private:
+    QString m_detail;
+};
 
 // Tests find controls by these names; a screen reader never hears them (it hears the visible texts).
 template <typename W> W *named(W *widget, const char *name)
@@ -38,8 +73,6 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     setSizeGripEnabled(false);
-    // The title is never changed: the progress is shown in stTitle.
-    setWindowTitle(QStringLiteral("Untitled"));
     setFixedSize(designSize);
 
     // The title carries the product's name and version from the catalogue, and error texts that
@@ -50,7 +83,7 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
     QFont bold = stTitle->font();
     bold.setBold(true);
     stTitle->setFont(bold);
-    pbDownload = named(new QProgressBar(this), "pbDownload");
+    pbDownload = named(new DownloadBar(this), "pbDownload");
     pbDownload->setRange(0, 100);
     pbDownload->setValue(0);
     pbDownload->setTextVisible(false);
@@ -58,6 +91,7 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
     stProgress->setTextFormat(Qt::PlainText);
     btnCancel = named(new QPushButton(GlobalMod::strCancel(), this), "btnCancel");
     btnCancel->setAutoDefault(false);
+    new kestrin::FocusRing(btnCancel);
     btnCancel->setDefault(false);
 
     auto *layout = new kestrin::AnchorLayout(designSize, this);
@@ -68,6 +102,8 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
     layout->addAnchored(btnCancel, { 300, 81, 80, 20 }, topLeft);
 
     connect(btnCancel, &QPushButton::clicked, this, &wAutoUpdate::btnCancel_Pressed);
+    // The keyboard starts on the button (the bar comes before it in the window, and on Tab).
+    btnCancel->setFocus(Qt::OtherFocusReason);
 }
 
 wAutoUpdate::~wAutoUpdate()
@@ -125,17 +161,34 @@ void wAutoUpdate::UpdateComplete(const QString &errorText)
 void wAutoUpdate::render()
 {
     const kestrin::ProgressTexts texts = m_progress.texts(progressWords());
+    if (!texts.windowTitle.isEmpty())
+        setWindowTitle(texts.windowTitle);
     stTitle->setText(texts.title);
-    // The visible title stays "Untitled"; a screen reader announces the window by what it is doing.
-    if (accessibleName() != texts.title)
-        setAccessibleName(texts.title);
     stProgress->setText(texts.progress);
     if (pbDownload->maximum() != texts.barMaximum)
         pbDownload->setRange(0, texts.barMaximum);
     pbDownload->setValue(texts.barValue);
-    pbDownload->setVisible(texts.barVisible);
+    if (pbDownload->accessibleName() != texts.barName)
+        pbDownload->setAccessibleName(texts.barName);
+    static_cast<DownloadBar *>(pbDownload)->setDetail(texts.barDetail);
     btnCancel->setText(texts.buttonCaption);
     btnCancel->setDefault(texts.buttonIsDefault);
+    pbDownload->setVisible(texts.barVisible);
+    // The outcome's button closes the window: the keyboard rests there.
+    if (texts.buttonIsDefault)
+        btnCancel->setFocus(Qt::OtherFocusReason);
+    announce(texts.announcement);
+}
+
+void wAutoUpdate::announce(const QString &announcement)
+{
+    if (announcement == m_announced)
+        return;
+    // The state the window opens with is read with the window itself (its title and texts); each
+    // later one is told as it comes, wherever the reader is.
+    if (!m_announced.isEmpty())
+        kestrin::announce(this, announcement);
+    m_announced = announcement;
 }
 
 void wAutoUpdate::btnCancel_Pressed()
@@ -146,7 +199,7 @@ void wAutoUpdate::btnCancel_Pressed()
         const QString partial = m_updater ? m_updater->localPath : QString();
         if (m_updater)
             m_updater->Disconnect();
-        closeWindow();
+        closeWindow(finished ? Closing::Plain : Closing::Cancelled);
         if (finished) {
             if (m_refreshList)
                 m_refreshList();
@@ -158,7 +211,7 @@ void wAutoUpdate::btnCancel_Pressed()
 
 void wAutoUpdate::Close()
 {
-    closeWindow();
+    closeWindow(Closing::Plain);
 }
 
 void wAutoUpdate::BringToFront()
@@ -170,12 +223,17 @@ void wAutoUpdate::BringToFront()
     activateWindow();
 }
 
-void wAutoUpdate::closeWindow()
+void wAutoUpdate::closeWindow(Closing how)
 {
     if (m_closing)
         return;
     m_closing = true;
-    m_progress.closed();
+    if (how == Closing::Cancelled) {
+        m_progress.cancelled();
+        kestrin::announceWhenActive(parentWidget(), m_progress.texts(progressWords()).announcement);
+    } else {
+        m_progress.closed();
+    }
     // Inside a close event the window is closing already; a second close() would be ignored.
     if (!m_inCloseEvent)
         close();
@@ -203,6 +261,22 @@ void wAutoUpdate::reject()
     if (m_closing)
         return;
     btnCancel->click();
+}
+
+void wAutoUpdate::keyPressEvent(QKeyEvent *event)
+{
+    // Return and Enter press the button where the keyboard is, as Space does, and the default
+    // button from anywhere in the window; on the bar during a download they do nothing. (A dialog
+    // presses only its default button.)
+    const bool plain = event->modifiers() == Qt::NoModifier
+        || (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (btnCancel->isVisible() && btnCancel->isEnabled() && (btnCancel->hasFocus() || btnCancel->isDefault()))
+            btnCancel->click();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 namespace kestrin {

@@ -21,7 +21,8 @@ class cAutoUpdate;
 // package) until the outcome is shown, and then reads "OK" and refreshes the product list.
 //
 // It stands in front of the main window (a dialog of it) without blocking it, so a further update
-// request can reach it and bring it to the front.
+// request can reach it and bring it to the front. Its title names the product being updated; each
+// change of its state is told to a screen reader, and the keyboard rests on the button at the end.
 class wAutoUpdate : public QDialog, public kestrin::ProgressWindow {
     Q_OBJECT
 public:
@@ -56,16 +57,23 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // Escape: the button's own work, whatever its role.
     void reject() override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Cancelled: the user gave the operation up before its outcome, and is told so.
+    enum class Closing { Plain, Cancelled };
+
     void render();
-    void closeWindow();
+    // Tells a screen reader of a new state of the window.
+    void announce(const QString &announcement);
+    void closeWindow(Closing how);
 
     std::function<void()> m_refreshList;
     kestrin::DownloadProgress m_progress;
     QPointer<kestrin::cAutoUpdate> m_updater;
     bool m_closing = false;
     bool m_inCloseEvent = false;
+    QString m_announced;
 };
 
 namespace kestrin {

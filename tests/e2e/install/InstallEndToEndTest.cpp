@@ -287,7 +287,7 @@ TEST_F(InstallEndToEnd, AcceptedPackageIsOpenedBeforeTheRunningProductIsEndedAnd
     pressUpdate(QStringLiteral("Lumora"));
     ASSERT_NE(progress(), nullptr);
     EXPECT_EQ(progress()->stTitle->text(), QStringLiteral("Downloading Lumora 2.0.0"));
-    EXPECT_EQ(progress()->windowTitle(), QStringLiteral("Untitled"));
+    EXPECT_EQ(progress()->windowTitle(), QStringLiteral("Updating Lumora"));
     EXPECT_EQ(progress()->parentWidget(), window.data()); // in front of the main window
     ASSERT_TRUE(QTest::qWaitFor([&] { return !progress()->stProgress->text().isEmpty(); }, 10'000));
     EXPECT_TRUE(progress()->stProgress->text().endsWith(QStringLiteral(" MB / 2 MB")))

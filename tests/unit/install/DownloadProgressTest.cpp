@@ -10,7 +10,9 @@ using namespace kestrin;
 
 namespace {
 const ProgressWords words { QStringLiteral("Downloading"), QStringLiteral("Installing"),
-    QStringLiteral("Download complete"), QStringLiteral("Error"), QStringLiteral("Cancel") };
+    QStringLiteral("Download complete"), QStringLiteral("Error"), QStringLiteral("Cancel"),
+    QStringLiteral("Updating [NAME]"), QStringLiteral("Download cancelled"), QStringLiteral("Downloaded"),
+    QStringLiteral("[RECEIVED] of [TOTAL] MB") };
 } // namespace
 
 TEST(DownloadProgress, MegabyteTextRoundsToWholeMegabytes)
@@ -139,4 +141,64 @@ TEST(DownloadProgress, UnknownTotalShowsTheBusyBar)
     EXPECT_EQ(t.progress, QStringLiteral("2 MB / 2 MB"));
     EXPECT_EQ(t.barMaximum, 0);
     EXPECT_EQ(t.barValue, 0);
+}
+
+TEST(DownloadProgress, EachStateIsToldOnceAsItsTitleSays)
+{
+    // What a listener is told as the window moves on; the window title names the product.
+    DownloadProgress progress;
+    EXPECT_EQ(progress.texts(words).announcement, QString());
+    EXPECT_EQ(progress.texts(words).windowTitle, QString());
+
+    progress.downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+    ProgressTexts t = progress.texts(words);
+    EXPECT_EQ(t.windowTitle, QStringLiteral("Updating Lumora"));
+    EXPECT_EQ(t.announcement, QStringLiteral("Downloading Lumora 2.1.0"));
+    EXPECT_EQ(t.barName, QStringLiteral("Downloaded"));
+    EXPECT_EQ(t.barDetail, QString()); // nothing received yet
+
+    progress.progressed(180 * 1048576LL, 430 * 1048576LL);
+    t = progress.texts(words);
+    EXPECT_EQ(t.announcement, QStringLiteral("Downloading Lumora 2.1.0")); // progress is no new state
+    EXPECT_EQ(t.barDetail, QStringLiteral("180 of 430 MB"));
+    progress.progressed(3 * 1048576LL, -1);
+    EXPECT_EQ(progress.texts(words).barDetail, QStringLiteral("3 of 3 MB")); // no length: so far
+
+    progress.installing();
+    EXPECT_EQ(progress.texts(words).title, QStringLiteral("Installing..."));
+    EXPECT_EQ(progress.texts(words).announcement, QStringLiteral("Installing")); // not "dot dot dot"
+
+    progress.finished(QString());
+    EXPECT_EQ(progress.texts(words).announcement, QStringLiteral("Download complete"));
+    progress.cancelled(); // the OK button after the outcome: no cancellation
+    EXPECT_EQ(progress.state(), ProgressState::Closed);
+    EXPECT_EQ(progress.texts(words).announcement, QString());
+    EXPECT_EQ(progress.texts(words).windowTitle, QStringLiteral("Updating Lumora"));
+}
+
+TEST(DownloadProgress, GivingUpBeforeTheOutcomeIsToldAsCancelled)
+{
+    const struct {
+        void (*reach)(DownloadProgress &);
+        const char *told; // before the cancellation
+    } cases[] = {
+        { [](DownloadProgress &) {}, "Downloading Lumora 2.1.0" },
+        { [](DownloadProgress &p) { p.failed(QStringLiteral("Connection refused")); }, "Error Connection refused" },
+        { [](DownloadProgress &p) { p.installing(); }, "Installing" },
+    };
+    for (const auto &c : cases) {
+        DownloadProgress progress;
+        progress.downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+        c.reach(progress);
+        EXPECT_EQ(progress.texts(words).announcement, QString::fromLatin1(c.told));
+        progress.cancelled();
+        EXPECT_EQ(progress.state(), ProgressState::Closed) << c.told;
+        EXPECT_EQ(progress.texts(words).announcement, QStringLiteral("Download cancelled")) << c.told;
+    }
+    // Closed by the program (the updater's own package): nothing to tell.
+    DownloadProgress progress;
+    progress.downloading(QStringLiteral("Kestrin"), QStringLiteral("12.1.0"));
+    progress.installing();
+    progress.closed();
+    EXPECT_EQ(progress.texts(words).announcement, QString());
 }

@@ -81,7 +81,6 @@ TEST_F(ProgressWindowTest, LayoutAsDesigned)
 {
     wAutoUpdate &w = window();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Untitled"));
     EXPECT_EQ(w.size(), QSize(400, 121));
     EXPECT_EQ(w.minimumSize(), QSize(400, 121));
     EXPECT_EQ(w.maximumSize(), QSize(400, 121)); // cannot be resized
@@ -120,21 +119,30 @@ TEST_F(ProgressWindowTest, LayoutAsDesigned)
     EXPECT_EQ(w.btnCancel->text(), QStringLiteral("Cancel"));
     EXPECT_FALSE(w.btnCancel->isDefault());
     EXPECT_EQ(w.objectName(), QStringLiteral("wAutoUpdate"));
+    // The keyboard starts on the button; Tab also reaches the bar, which a screen reader then reads.
+    EXPECT_EQ(w.focusWidget(), w.btnCancel);
+    EXPECT_EQ(w.pbDownload->focusPolicy(), Qt::TabFocus);
 }
 
 TEST_F(ProgressWindowTest, TextsFollowTheStates)
 {
     wAutoUpdate &w = window();
-    // A screen reader announces the window by what it is doing; the visible title stays.
-    const auto heard = [&] { return QAccessible::queryAccessibleInterface(&w)->text(QAccessible::Name); };
+    // The window is titled by the product; a screen reader names it so and reads the bar by what
+    // it measures, with the megabytes.
+    const auto heard = [](QWidget *widget, QAccessible::Text text) {
+        return QAccessible::queryAccessibleInterface(widget)->text(text);
+    };
     w.Downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Updating Lumora"));
+    EXPECT_EQ(heard(&w, QAccessible::Name), QStringLiteral("Updating Lumora"));
     EXPECT_EQ(w.stTitle->text(), QStringLiteral("Downloading Lumora 2.1.0"));
-    EXPECT_EQ(heard(), w.stTitle->text());
 
     w.ReceivingProgressed(786'432, 2'359'296);
     EXPECT_EQ(w.stProgress->text(), QStringLiteral("1 MB / 2 MB"));
     EXPECT_EQ(w.pbDownload->maximum(), 2'359'296); // in bytes
     EXPECT_EQ(w.pbDownload->value(), 786'432);
+    EXPECT_EQ(heard(w.pbDownload, QAccessible::Name), QStringLiteral("Downloaded"));
+    EXPECT_EQ(heard(w.pbDownload, QAccessible::Description), QStringLiteral("1 of 2 MB"));
 
     // More than an int holds: the bar keeps its proportion.
     const qint64 gib = 1024LL * 1024 * 1024;
@@ -154,8 +162,7 @@ TEST_F(ProgressWindowTest, TextsFollowTheStates)
     EXPECT_FALSE(w.pbDownload->isVisible());
     EXPECT_EQ(w.btnCancel->text(), QStringLiteral("OK"));
     EXPECT_TRUE(w.btnCancel->isDefault());
-    EXPECT_EQ(w.windowTitle(), QStringLiteral("Untitled"));
-    EXPECT_EQ(heard(), QStringLiteral("Download complete"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Updating Lumora"));
 }
 
 TEST_F(ProgressWindowTest, FailureKeepsTheBarAndTheCancelCaption)
@@ -272,6 +279,52 @@ TEST_F(ProgressWindowTest, EscapeAndTheCloseControlDoWhatTheButtonDoes)
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(refreshes, 2);
     }
+}
+
+TEST_F(ProgressWindowTest, ReturnAndSpacePressTheFocusedButtonOnly)
+{
+    // Cancel is no default button during a download: Return presses it where it has the keyboard,
+    // as Space does, and does nothing on the bar.
+    const struct {
+        bool onBar;
+        Qt::Key key;
+        bool closes;
+    } cases[] = {
+        { false, Qt::Key_Return, true },
+        { false, Qt::Key_Enter, true },
+        { false, Qt::Key_Space, true },
+        { true, Qt::Key_Return, false },
+        { true, Qt::Key_Space, false },
+    };
+    for (const auto &c : cases) {
+        wAutoUpdate &w = window();
+        w.Downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QWidget *target = c.onBar ? static_cast<QWidget *>(w.pbDownload) : w.btnCancel;
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(!w.isVisible(), c.closes) << c.onBar << " " << c.key;
+        if (w.isVisible())
+            w.Close();
+        settle();
+    }
+    EXPECT_EQ(refreshes, 0);
+}
+
+TEST_F(ProgressWindowTest, TheKeyboardEndsOnTheButtonThatCloses)
+{
+    wAutoUpdate &w = window();
+    w.Downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+    w.ReceivingProgressed(1'048'576, 2'097'152);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.pbDownload->setFocus(Qt::TabFocusReason);
+    w.UpdateComplete(QString());
+    EXPECT_TRUE(w.btnCancel->hasFocus());
+    QTest::keyClick(w.btnCancel, Qt::Key_Space);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(refreshes, 1);
 }
 
 TEST_F(ProgressWindowTest, OneWindowAtATime)
