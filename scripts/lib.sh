@@ -13,7 +13,7 @@ KESTRIN_PACKAGES=(
   xvfb xauth imagemagick x11-apps
   openssl curl ca-certificates python3 procps util-linux mount
   libcurl4-openssl-dev
-  at-spi2-core python3-pyatspi dbus xdotool
+  at-spi2-core python3-pyatspi dbus xdotool orca speech-dispatcher openbox x11-utils
   librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml
   libssl-dev libsodium-dev
 )

@@ -14,6 +14,7 @@ which it keeps for a person to look at.
 Fails with the reason when the desktop or its accessibility bus cannot start."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -29,12 +30,14 @@ INTERNAL_NAMES = {"frmMain", "lstMain", "btnUpdate", "lblTitle", "lblVersion", "
                   "btnMessage", "lstMainMenu", "frmLogging", "lstLogs", "btnSave", "btnCopy", "btnClear"}
 TITLE = "Kestrin: DEBUG"
 NOTES = "https://www.example.invalid/{}/release-notes"
-ROWS = [  # name, installed, available, status, icons in words
-    ("Lumora Photo", "4.1.0", "4.2.0", "Update available",
-     "update available: Update starts it; release notes available"),
-    ("Lumora Scanning", "2.3.1", "2.3.1", "Up-to-date", "up to date; release notes available"),
-    ("Merrow Notes", "1.8.0", "2.0.0", "Update available to buy", "update available: Update starts it"),
-    ("Text Tool", "3.0.0", "3.1.0", "Update requires macOS 99 or later", "release notes available"),
+ROWS = [  # name, installed, available, status, icons in words, what Return does
+    ("Lumora Photo", "4.1.0", "4.2.0", "Update available", "update available; release notes available",
+     "Return starts the update"),
+    ("Lumora Scanning", "2.3.1", "2.3.1", "Up-to-date", "up to date; release notes available",
+     "Return opens the release notes"),
+    ("Merrow Notes", "1.8.0", "2.0.0", "Update available to buy", "update available", "Return opens the shop page"),
+    ("Text Tool", "3.0.0", "3.1.0", "Update requires macOS 99 or later", "release notes available",
+     "Return opens the release notes"),
 ]
 # Breeze Dark, as a KDE user with the dark appearance has it.
 KDE_DARK = """[General]
@@ -96,8 +99,8 @@ def wait_for(condition, seconds, what):
 
 
 def reading(row):
-    name, installed, available, status, _ = row
-    return f"{name}, Installed version {installed}, Available version {available}, {status}"
+    name, installed, available, status, _, on_return = row
+    return f"{name}, Installed version {installed}, Available version {available}, {status}, {on_return}"
 
 
 class Reader:
@@ -234,9 +237,11 @@ def check_rows(reader):
     for index, row in enumerate(ROWS):
         first, status = cells[4 * index], cells[4 * index + 3]
         check(first.name == reading(row), f"row {index} reads {first.name!r}")
-        check(first.description == row[4] and status.description == row[4],
-              f"row {index} says its icons in words: {first.description!r}")
-        check(status.name == row[3], f"row {index} status cell {status.name!r}")
+        check(status.description == row[4], f"row {index} says its icons in words: {status.description!r}")
+        # The row is read once, from its first cell: the others show their texts without saying
+        # them again.
+        others = [cells[4 * index + column].name for column in (1, 2, 3)]
+        check(others == ["", "", ""], f"row {index} is not read twice: {others}")
 
 
 def check_keyboard(reader, desktop, sandbox, server):
@@ -292,17 +297,20 @@ def check_keyboard(reader, desktop, sandbox, server):
     print("-- an update by keyboard: start, cancel, start again, OK", flush=True)
     desktop.key("Return")
     dialog = wait_for(lambda: reader.find("dialog"), 10, "the progress window")
-    check(dialog.name == "Downloading Lumora Photo 4.2.0",
-          f"the progress window is announced by what it does: {dialog.name!r}")
+    check(dialog.name == "Updating Lumora Photo", f"the progress window is named by its title: {dialog.name!r}")
+    check(reader.find("label", "Downloading Lumora Photo 4.2.0", inside=dialog) is not None,
+          "it says what it does")
     bar = wait_for(lambda: reader.find("progress bar", inside=dialog), 5, "the progress bar")
     value = bar.queryValue()
     wait_for(lambda: value.currentValue > 0, 15, "progress")
     check(value.minimumValue == 0 and value.maximumValue == PackageServer.size and
           0 < value.currentValue < value.maximumValue,
           f"the bar exposes its value {value.currentValue} of {value.minimumValue}..{value.maximumValue}")
+    check(bar.name == "Downloaded" and re.fullmatch(r"\d+ of 3 MB", bar.description),
+          f"the bar says what it measures: {bar.name!r}, {bar.description!r}")
     cancel = reader.find("push button", "Cancel", inside=dialog)
     check(cancel is not None and "Press" in reader.actions(cancel), "the progress window's button is 'Cancel'")
-    desktop.focus("Untitled")
+    desktop.focus("Updating Lumora Photo")
     desktop.key("Escape")
     wait_for(lambda: reader.find("dialog") is None, 10, "Escape to cancel the download")
     check(not any(name.endswith(".pkg") for _, _, names in os.walk(sandbox.tmp) for name in names),
@@ -312,12 +320,14 @@ def check_keyboard(reader, desktop, sandbox, server):
     wait_for(lambda: focused() == reading(ROWS[0]), 5, "the first row still selected")
     desktop.key("Return")
     dialog = wait_for(lambda: reader.find("dialog"), 10, "the progress window again")
-    wait_for(lambda: reader.find("dialog").name == "Download complete", 60, "the download and hand-off")
+    wait_for(lambda: reader.find("label", "Download complete", inside=reader.find("dialog")), 60,
+             "the download and hand-off")
     ok = reader.find("push button", "OK", inside=reader.find("dialog"))
-    check(ok is not None and "is default" in reader.states(ok), "the outcome is announced and OK is the default")
+    check(ok is not None and "is default" in reader.states(ok) and "focused" in reader.states(ok),
+          "the outcome is shown; OK is the default and has the keyboard")
     check(any(call and call[0].endswith("LumoraPhoto-4.2.0.pkg") for call in sandbox.calls("xdg-open")),
           "the package went to the installer")
-    desktop.focus("Untitled")
+    desktop.focus("Updating Lumora Photo")
     desktop.key("Return")
     wait_for(lambda: reader.find("dialog") is None, 10, "Return to press OK")
     check(len(server.requests) == 2, f"two downloads were asked for ({len(server.requests)})")
@@ -333,11 +343,12 @@ def check_german(sandbox, desktop, pyatspi, server):
         check(reader.find("push button", "Aktualisieren") is not None, "the button is 'Aktualisieren'")
         tree = reader.find("tree", "Verfügbare App-Updates")
         check(tree is not None, "the list is named by its German heading")
-        first = reader.children(tree, "table cell")[0] if tree else None
-        check(first is not None and first.name ==
-              "Lumora Photo, Installierte Version 4.1.0, Verfügbare Version 4.2.0, Update verfügbar"
-              and first.description == "Update verfügbar: Aktualisieren startet es; Versionshinweise verfügbar",
-              f"the first row reads in German: {first.name if first else None!r}")
+        cells = reader.children(tree, "table cell") if tree else []
+        check(len(cells) > 3 and cells[0].name ==
+              "Lumora Photo, Installierte Version 4.1.0, Verfügbare Version 4.2.0, Update verfügbar, "
+              "Eingabetaste startet das Update"
+              and cells[3].description == "Update verfügbar; Versionshinweise verfügbar",
+              f"the first row reads in German: {cells[0].name if cells else None!r}")
         desktop.focus(TITLE)
         wait_for(lambda: "focused" in reader.states(tree), 10, "the list to have the keyboard")
         desktop.key("shift+F10")

@@ -34,9 +34,11 @@ def _read_line(stream, seconds, what):
 
 class Desktop:
     """Xvfb on a display it picks itself, a session bus and the AT-SPI bus (its registry is
-    started by the bus on first use, as on a desktop)."""
+    started by the bus on first use, as on a desktop); with `window_manager`, Openbox too, which
+    draws the windows' titles and gives the keyboard back to a window when one in front of it
+    closes."""
 
-    def __init__(self, root):
+    def __init__(self, root, window_manager=False):
         self.processes = []
         self.root = root
         runtime = os.path.join(root, "runtime")
@@ -51,16 +53,21 @@ class Desktop:
         for tool in ("Xvfb", "dbus-daemon", "xdotool", "convert", "import"):
             if not shutil.which(tool):
                 raise DesktopError(f"{tool} is not installed")
+        if window_manager and not shutil.which("openbox"):
+            raise DesktopError("openbox is not installed")
         try:
             self._start_x()
             self._start_bus()
             self._start_accessibility_bus()
+            if window_manager:
+                self._start_window_manager()
         except BaseException:
             self.close()
             raise
 
     def _spawn(self, argv, **kwargs):
-        process = subprocess.Popen(argv, env=self.env, **kwargs)
+        kwargs.setdefault("env", self.env)
+        process = subprocess.Popen(argv, **kwargs)
         self.processes.append(process)
         return process
 
@@ -101,6 +108,18 @@ class Desktop:
             last = answer.stderr.strip()
             time.sleep(0.2)
         raise DesktopError("the AT-SPI accessibility bus did not start: " + last)
+
+    def _start_window_manager(self):
+        self._spawn(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 20
+        while time.time() < deadline:
+            # A window manager announces itself on the root window.
+            answer = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=self.env,
+                                    capture_output=True, text=True)
+            if "window id" in answer.stdout:
+                return
+            time.sleep(0.2)
+        raise DesktopError("openbox did not start")
 
     def close(self):
         for process in reversed(self.processes):
@@ -146,14 +165,22 @@ class Desktop:
         subprocess.run(["import", "-window", "root", path], env=self.env, check=True)
 
 
+def first_slow(number):
+    """The package trickles at its first request (so that a person can cancel it) and arrives at
+    once at every later one."""
+    return (0.25 if number == 1 else 0), None
+
+
 class PackageServer:
-    """Plain HTTP on 127.0.0.1, any free port. The package trickles slowly at its first request
-    (so that a person can cancel it) and arrives at once at every later one."""
+    """Plain HTTP on 127.0.0.1, any free port. `pace(number)` says, for the numberth request,
+    how long to wait between pieces of 64 KiB and after how many bytes to cut the connection
+    (None: never); it can be changed between requests."""
 
     size = 3 * 1024 * 1024
 
-    def __init__(self):
+    def __init__(self, pace=first_slow):
         self.requests = []
+        self.pace = pace
         outer = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -162,18 +189,23 @@ class PackageServer:
 
             def do_GET(self):
                 outer.requests.append(self.path)
-                slow = len(outer.requests) == 1
+                delay, cut_after = outer.pace(len(outer.requests))
                 self.send_response(200)
                 self.send_header("Content-Type", "application/octet-stream")
                 self.send_header("Content-Length", str(outer.size))
                 self.end_headers()
                 chunk = b"\0" * (64 * 1024)
+                sent = 0
                 try:
                     for _ in range(outer.size // len(chunk)):
+                        if cut_after is not None and sent >= cut_after:
+                            self.close_connection = True
+                            return
                         self.wfile.write(chunk)
                         self.wfile.flush()
-                        if slow:
-                            time.sleep(0.25)
+                        sent += len(chunk)
+                        if delay:
+                            time.sleep(delay)
                 except (BrokenPipeError, ConnectionResetError):
                     pass
 
