@@ -56,9 +56,9 @@ ROW_DE = ("Lumora Photo, Installierte Version 4.1.0, Verfügbare Version 4.2.0, 
           "Eingabetaste startet das Update.")
 BACK_TO_LIST_EN = ["Kestrin: DEBUG frame.", "Available app updates tree", ROW_EN]
 
-# How each package request goes: the first (cancelled) and second (completes) trickle for a few
-# seconds, so that the window is read before its outcome; the German one is cut after 1 MB.
-PACE = {1: (0.25, None), 2: (0.1, None), 3: (0.15, 16 * PIECE)}
+# How each package request goes: the first trickles for long enough to be read and cancelled; the
+# second completes in a few seconds, once the window has been read; the German one is cut after 1 MB.
+PACE = {1: (1.0, None), 2: (0.1, None), 3: (0.15, 16 * PIECE)}
 
 # (what, keys, what Orca says)
 ENGLISH = [
