@@ -28,6 +28,7 @@
 #include "PackageDigest.h"
 #include "ProgressWindow.h"
 #include "Sha256.h"
+#include "Texts.h"
 #include "cAutoUpdate.h"
 
 #include <QCoreApplication>
@@ -218,6 +219,7 @@ int childCatalogue(const QString &url, const QString &caFile)
     context.language = QStringLiteral("en-GB");
     context.osVersionNumber = 10.911;
     context.installations = &installations;
+    context.statusTexts = statusTexts();
     Evaluation evaluation = evaluateCatalogue(retrieved.text, context);
     sortRows(evaluation.rows);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
