@@ -168,13 +168,22 @@ class Desktop:
 def first_slow(number):
     """The package trickles at its first request (so that a person can cancel it) and arrives at
     once at every later one."""
-    return (0.25 if number == 1 else 0), None
+    return Pace(delay=0.25 if number == 1 else 0)
+
+
+class Pace:
+    """How one request is answered: `delay` seconds between pieces of 64 KiB; the connection cut
+    after `cut_after` bytes (None: never); with `hold`, the answer stops after that many bytes until
+    `release` is set."""
+
+    def __init__(self, delay=0, cut_after=None, hold=None):
+        self.delay, self.cut_after, self.hold = delay, cut_after, hold
+        self.release = threading.Event()
 
 
 class PackageServer:
-    """Plain HTTP on 127.0.0.1, any free port. `pace(number)` says, for the numberth request,
-    how long to wait between pieces of 64 KiB and after how many bytes to cut the connection
-    (None: never); it can be changed between requests."""
+    """Plain HTTP on 127.0.0.1, any free port. `pace(number)` gives the Pace of the numberth
+    request; it can be changed between requests."""
 
     size = 3 * 1024 * 1024
 
@@ -189,7 +198,7 @@ class PackageServer:
 
             def do_GET(self):
                 outer.requests.append(self.path)
-                delay, cut_after = outer.pace(len(outer.requests))
+                pace = outer.pace(len(outer.requests))
                 self.send_response(200)
                 self.send_header("Content-Type", "application/octet-stream")
                 self.send_header("Content-Length", str(outer.size))
@@ -198,14 +207,16 @@ class PackageServer:
                 sent = 0
                 try:
                     for _ in range(outer.size // len(chunk)):
-                        if cut_after is not None and sent >= cut_after:
+                        if pace.hold is not None and sent == pace.hold:
+                            pace.release.wait(300)
+                        if pace.cut_after is not None and sent >= pace.cut_after:
                             self.close_connection = True
                             return
                         self.wfile.write(chunk)
                         self.wfile.flush()
                         sent += len(chunk)
-                        if delay:
-                            time.sleep(delay)
+                        if pace.delay:
+                            time.sleep(pace.delay)
                 except (BrokenPipeError, ConnectionResetError):
                     pass
 

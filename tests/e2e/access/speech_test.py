@@ -27,7 +27,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from accessibility_test import TITLE, catalogue_for  # noqa: E402
-from desktop import Desktop, DesktopError, PackageServer, Sandbox, end, temporary_root  # noqa: E402
+from desktop import Desktop, DesktopError, PackageServer, Pace, Sandbox, end, temporary_root  # noqa: E402
 from speech import Orca, OrcaError, Speech  # noqa: E402
 
 SKIPPED = 77
@@ -56,11 +56,18 @@ ROW_DE = ("Lumora Photo, Installierte Version 4.1.0, Verfügbare Version 4.2.0, 
           "Eingabetaste startet das Update.")
 BACK_TO_LIST_EN = ["Kestrin: DEBUG frame.", "Available app updates tree", ROW_EN]
 
-# How each package request goes: the first trickles for long enough to be read and cancelled; the
-# second completes in a few seconds, once the window has been read; the German one is cut after 1 MB.
-PACE = {1: (1.0, None), 2: (0.1, None), 3: (0.15, 16 * PIECE)}
+# How each package request goes: each stops after its first megabyte, until the step that lets it
+# go on (the first is cancelled there); the German one is then cut.
+MEGABYTE = 16 * PIECE
+PACE = {1: Pace(hold=MEGABYTE), 2: Pace(hold=MEGABYTE), 3: Pace(hold=MEGABYTE, cut_after=MEGABYTE)}
 
-# (what, keys, what Orca says)
+
+def arrives(number):
+    """A step that is no key: the numberth package request goes on."""
+    return lambda: PACE[number].release.set()
+
+
+# (what, keys or another action, what Orca says)
 ENGLISH = [
     ("the list gains the focus with the window: the selected row, once", None, BACK_TO_LIST_EN),
     ("an up-to-date row says what Return does there", ["Down"],
@@ -75,25 +82,29 @@ ENGLISH = [
      ["Kestrin: DEBUG", "Available app updates tree", ROW_EN]),
     ("Return on the row starts the update: the window by its title, what it does, its button",
      ["Return"],
-     [Like(r"Updating Lumora Photo dialog Downloading Lumora Photo 4\.2\.0 [0-3] MB / 3 MB\."),
+     [Like(r"Updating Lumora Photo dialog Downloading Lumora Photo 4\.2\.0 [01] MB / 3 MB\."),
       "Cancel push button."]),
     ("Tab reaches the bar, read with its meaning", ["Tab"],
-     [Like(r"Downloaded \d+ percent\."), Like(r"[0-3] of 3 MB\.")]),
+     [Like(r"Downloaded \d+ percent\."), Like(r"[01] of 3 MB\.")]),
     ("Shift+Tab goes back to Cancel", ["shift+Tab"], ["Cancel push button."]),
     ("Escape cancels: told where the keyboard returns, and the list is read again", ["Escape"],
      ["Kestrin: DEBUG frame.", "notification Download cancelled.", "Available app updates tree", ROW_EN]),
-    ("Return starts it again; installing and the outcome are told as they come", ["Return"],
-     [Like(r"Updating Lumora Photo dialog Downloading Lumora Photo 4\.2\.0 [0-3] MB / 3 MB\."),
-      "Cancel push button.", "notification Installing.", "notification Download complete."]),
+    ("Return starts it again", ["Return"],
+     [Like(r"Updating Lumora Photo dialog Downloading Lumora Photo 4\.2\.0 [01] MB / 3 MB\."),
+      "Cancel push button."]),
+    ("the package arrives: installing and the outcome are told as they come", arrives(2),
+     ["notification Installing.", "notification Download complete."]),
     ("Return on the outcome's button closes the window", ["Return"], BACK_TO_LIST_EN),
 ]
 
 GERMAN = [
     ("the list gains the focus with the window, in German", None,
      ["Kestrin: DEBUG Rahmen.", "Verfügbare App-Updates Baum", ROW_DE]),
-    ("Return starts the update; the download fails, and that is told, in German", ["Return"],
-     [Like(r"Lumora Photo wird aktualisiert Dialog Wird geladen: Lumora Photo 4\.2\.0 [0-3] MB / 3 MB\."),
-      "Abbrechen Druckknopf.", Like(r"Benachrichtigung Fehler .+")]),
+    ("Return starts the update, in German", ["Return"],
+     [Like(r"Lumora Photo wird aktualisiert Dialog Wird geladen: Lumora Photo 4\.2\.0 [01] MB / 3 MB\."),
+      "Abbrechen Druckknopf."]),
+    ("the connection is cut: the failure is told, in German", arrives(3),
+     [Like(r"Benachrichtigung Fehler .+")]),
     ("Return on the focused Cancel closes the window: told, and the list is read again", ["Return"],
      ["Kestrin: DEBUG Rahmen.", "Benachrichtigung Download abgebrochen.", "Verfügbare App-Updates Baum",
       ROW_DE]),
@@ -135,10 +146,14 @@ def run(desktop, sandbox, speech, steps, language):
                 desktop.focus(TITLE)
             else:
                 mark = len(speech.utterances())
-                desktop.key(*keys)
+                if callable(keys):
+                    keys()
+                else:
+                    desktop.key(*keys)
             heard = listen(speech, mark, expected)
             ok = heard == expected
-            print(("ok    " if ok else "FAIL  ") + what + (f"  [{' '.join(keys)}]" if keys else ""), flush=True)
+            shown = f"  [{' '.join(keys)}]" if isinstance(keys, list) else ""
+            print(("ok    " if ok else "FAIL  ") + what + shown, flush=True)
             width = max([len(repr(e)) for e in expected] + [8])
             for i in range(max(len(expected), len(heard))):
                 wanted = repr(expected[i]) if i < len(expected) else "-"
@@ -156,7 +171,8 @@ def screenshots(root, program, standins, report, server, folder):
     try:
         sandbox = Sandbox(os.path.join(root, "screens", "run"), program, standins, report)
         catalogue_for(sandbox, server)
-        server.pace = lambda number: (0.5, None)
+        held = PACE["screenshots"] = Pace(hold=MEGABYTE)
+        server.pace = lambda number: held
         for label, extra, title in [
                 ("100", {}, "Updating Lumora Photo"),
                 ("200", {"QT_SCALE_FACTOR": "2"}, "Updating Lumora Photo"),
@@ -192,7 +208,7 @@ def main(argv):
     program, standins, report, folder = argv[1:]
     os.makedirs(folder, exist_ok=True)
     root = temporary_root()
-    server = PackageServer(lambda number: PACE.get(number, (0, None)))
+    server = PackageServer(lambda number: PACE.get(number, Pace()))
     try:
         for language, steps, env in [
                 ("en", ENGLISH, {"LANG": "en_US.UTF-8", "LANGUAGE": "en"}),
@@ -222,6 +238,8 @@ def main(argv):
         failures.append(str(error))
         print("FAIL  " + str(error))
     finally:
+        for pace in PACE.values():
+            pace.release.set()
         server.close()
         if os.environ.get("KESTRIN_ORCA_DEBUG"):
             print(f"Orca's debug output and the run's files are kept in {root}")
