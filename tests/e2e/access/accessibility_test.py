@@ -22,7 +22,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import contrast  # noqa: E402
-from desktop import Desktop, DesktopError, PackageServer, Sandbox, end, temporary_root  # noqa: E402
+from desktop import Desktop, DesktopError, PackageServer, Sandbox, end, summary, temporary_root  # noqa: E402
 
 # The names tests use to find controls; a person must never hear one of them.
 INTERNAL_NAMES = {"frmMain", "lstMain", "btnUpdate", "lblTitle", "lblVersion", "cnvLogo", "KestrinMenu",
@@ -493,11 +493,7 @@ def main(argv):
         if desktop:
             desktop.close()
         shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print(f"\n{len(failures)} failed:\n  " + "\n  ".join(failures))
-        return 1
-    print(f"\nall passed; screenshots in {folder}")
-    return 0
+    return summary(failures, folder)
 
 
 if __name__ == "__main__":

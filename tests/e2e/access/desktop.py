@@ -326,3 +326,12 @@ def end(process):
 
 def temporary_root():
     return tempfile.mkdtemp(prefix="kestrin-access-")
+
+
+def summary(failures, folder):
+    """The end of a test's output and its exit status."""
+    if failures:
+        print(f"\n{len(failures)} failed:\n  " + "\n  ".join(failures))
+        return 1
+    print(f"\nall passed; screenshots in {folder}")
+    return 0

@@ -27,7 +27,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from accessibility_test import TITLE, catalogue_for  # noqa: E402
-from desktop import Desktop, DesktopError, PackageServer, Pace, Sandbox, end, temporary_root  # noqa: E402
+from desktop import (Desktop, DesktopError, PackageServer, Pace, Sandbox, end, summary,  # noqa: E402
+                     temporary_root)
 from speech import Orca, OrcaError, Speech  # noqa: E402
 
 SKIPPED = 77
@@ -245,11 +246,7 @@ def main(argv):
             print(f"Orca's debug output and the run's files are kept in {root}")
         else:
             shutil.rmtree(root, ignore_errors=True)
-    if failures:
-        print(f"\n{len(failures)} failed:\n  " + "\n  ".join(failures))
-        return 1
-    print(f"\nall passed; screenshots in {folder}")
-    return 0
+    return summary(failures, folder)
 
 
 if __name__ == "__main__":
