@@ -91,8 +91,8 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
     stProgress->setTextFormat(Qt::PlainText);
     btnCancel = named(new QPushButton(GlobalMod::strCancel(), this), "btnCancel");
     btnCancel->setAutoDefault(false);
-    new kestrin::FocusRing(btnCancel);
     btnCancel->setDefault(false);
+    new kestrin::FocusRing(btnCancel);
 
     auto *layout = new kestrin::AnchorLayout(designSize, this);
     const Qt::Edges topLeft = Qt::LeftEdge | Qt::TopEdge;
