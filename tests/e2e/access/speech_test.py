@@ -159,7 +159,9 @@ def run(desktop, sandbox, speech, steps, language):
             for i in range(max(len(expected), len(heard))):
                 wanted = repr(expected[i]) if i < len(expected) else "-"
                 got = repr(heard[i]) if i < len(heard) else "-"
-                print(f"        {wanted:<{width}}  {'' if ok else '| ' + got}", flush=True)
+                # What was heard, beside what was expected: where it differs, or was a pattern.
+                shown = not ok or (i < len(expected) and isinstance(expected[i], Like))
+                print(f"        {wanted:<{width}}  {'| ' + got if shown else ''}", flush=True)
             if not ok:
                 failures.append(what)
     finally:
