@@ -497,7 +497,9 @@ TEST_F(WithMinisign, ItsSignaturesAreBelievedInBothAlgorithmsWithAnyTrustedComme
     }
 }
 
-TEST_F(WithMinisign, OurSignaturesPassMinisignAndKeysSignForEitherTool)
+// Each password costs scrypt's second or more (many on a busy machine), so the two directions are
+// two tests that can run side by side.
+TEST_F(WithMinisign, OurKeysAndSignaturesPassMinisign)
 {
     const QString catalogue = copy("clean.xml");
     // Our keys, with and without a password, sign for minisign; minisign checks what we sign.
@@ -516,12 +518,13 @@ TEST_F(WithMinisign, OurSignaturesPassMinisignAndKeysSignForEitherTool)
     EXPECT_EQ(run({ "verify", catalogue, "--public-key", path("ours.pub") }).exitCode, 0);
     ASSERT_EQ(minisign({ "-S", "-W", "-s", path("plain.key"), "-m", catalogue }).exitCode, 0);
     EXPECT_EQ(run({ "verify", catalogue, "--public-key", path("plain.pub") }).exitCode, 0);
-    const ToolRun wrong = run({ "sign", catalogue, "--secret", path("ours.key") }, 60000, "battery staple\n");
-    EXPECT_EQ(wrong.exitCode, 2);
-    EXPECT_TRUE(wrong.err.contains(QLatin1String("wrong password"))) << wrong.err.toStdString();
+}
 
-    // minisign's keys, with and without a password, sign with our tool: the password-protected one
-    // is minisign's own (tests/fixtures/minisign), the other made here.
+TEST_F(WithMinisign, ItsKeysSignWithOurTool)
+{
+    // minisign's keys, with and without a password: the password-protected one is minisign's own
+    // (tests/fixtures/minisign), the other made here.
+    const QString catalogue = copy("clean.xml");
     for (const char *name : { "encrypted.key", "encrypted.pub" }) {
         ASSERT_TRUE(QFile::copy(test::fixturePath(QStringLiteral("minisign/") + QLatin1String(name)), path(name)));
         ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), 0600), 0) << "git keeps no modes";
@@ -531,9 +534,12 @@ TEST_F(WithMinisign, OurSignaturesPassMinisignAndKeysSignForEitherTool)
              std::tuple { "bare.key", "bare.pub", QByteArray() } }) {
         const ToolRun signing = run({ "sign", catalogue, "--secret", path(QLatin1String(key)) }, 60000, password);
         ASSERT_EQ(signing.exitCode, 0) << key << signing.err.toStdString();
-        checked = minisign({ "-V", "-p", path(QLatin1String(pub)), "-m", catalogue });
+        const ToolRun checked = minisign({ "-V", "-p", path(QLatin1String(pub)), "-m", catalogue });
         EXPECT_EQ(checked.exitCode, 0) << key << checked.out.toStdString() << checked.err.toStdString();
     }
+    const ToolRun wrong = run({ "sign", catalogue, "--secret", path("encrypted.key") }, 60000, "battery staple\n");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains(QLatin1String("wrong password"))) << wrong.err.toStdString();
 }
 
 TEST_F(MakerTool, UsageHelpAndVersion)
