@@ -17,6 +17,8 @@ KESTRIN_PACKAGES=(
   librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml
   libssl-dev libsodium-dev
   minisign nginx-light
+  lld llvm x11-utils
+  lintian devscripts desktop-file-utils appstream man-db file binutils gzip
 )
 
 kestrin_install_packages() {
