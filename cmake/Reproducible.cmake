@@ -5,7 +5,9 @@
 #   lie inside the source folder, and the last matching map is the one applied.
 # - One date for every date written into what is built (the changelog, the AppStream release, the
 #   man pages): KESTRIN_SOURCE_DATE_EPOCH, from SOURCE_DATE_EPOCH when the environment gives it (as
-#   scripts/package does), else the date of the last commit. It is read at every configure.
+#   scripts/package does), else the date of the last commit. It is read at every configure. Qt's
+#   resource compiler, which records each file's date, reads SOURCE_DATE_EPOCH while building:
+#   the scripts' builds set it (kestrin_build in scripts/lib.sh, scripts/package).
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=." "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
 endif()
