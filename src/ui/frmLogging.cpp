@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -63,6 +64,19 @@ frmLogging::frmLogging(Clock now, QWidget *parent)
     connect(btnCopy, &QPushButton::clicked, this, &frmLogging::btnCopy_Pressed);
     connect(btnSave, &QPushButton::clicked, this, &frmLogging::btnSave_Pressed);
     Opening();
+}
+
+void frmLogging::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = event->modifiers() == Qt::NoModifier
+        || (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    auto *button = qobject_cast<QPushButton *>(focusWidget());
+    if (plain && button && button->isEnabled() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        button->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmLogging::Opening()

@@ -37,6 +37,11 @@ public:
     // ":" replaced by ".", and ".txt" (Kestrin 2023-05-01 14.03.22.txt).
     static QString saveFileName(const QString &title, const QDateTime &when);
 
+protected:
+    // Return and Enter press the button where the keyboard is, as Space does: none of the three is
+    // a default button, which is what Return presses elsewhere.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void btnClear_Pressed();
     void btnCopy_Pressed();

@@ -88,6 +88,29 @@ TEST(LogWindow, ClearCopyAllAndSaveToDesktop)
     EXPECT_EQ(window->lstLogs->item(0)->text(), QStringLiteral("c"));
 }
 
+TEST(LogWindow, TheKeyboardPressesTheFocusedButton)
+{
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool pressed;
+    };
+    for (const Case &c : { Case{ Qt::Key_Return, Qt::NoModifier, true }, Case{ Qt::Key_Enter, Qt::KeypadModifier, true },
+             Case{ Qt::Key_Space, Qt::NoModifier, true }, Case{ Qt::Key_Return, Qt::ControlModifier, false } }) {
+        SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers)));
+        auto window = makeWindow();
+        window->Log(QStringLiteral("a"));
+        window->btnClear->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window->btnClear, c.key, c.modifiers);
+        EXPECT_EQ(window->lstLogs->count(), c.pressed ? 0 : 1);
+        // Return in the list is the list's own.
+        window->Log(QStringLiteral("b"));
+        window->lstLogs->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window->lstLogs, c.key, c.modifiers);
+        EXPECT_GE(window->lstLogs->count(), 1);
+    }
+}
+
 TEST(LogWindow, ASaveThatCannotBeWrittenIsReportedAndShowsNothing)
 {
     QTemporaryDir home;
