@@ -3,7 +3,7 @@ to a private speech-dispatcher whose one output module writes every utterance to
 a sound card.
 
 speech-dispatcher's `generic` module runs a command of ours per utterance; that command appends the
-utterance (and the language it was asked to speak in) as one JSON line. What lands in the file is
+utterance (and the language it was asked to speak in) as one record. What lands in the file is
 what Orca sent to be spoken, after speech-dispatcher's own handling, in order."""
 
 import json
@@ -14,12 +14,9 @@ import time
 
 from desktop import DesktopError
 
-# Appends one utterance as a JSON line: [language, text]. Run by speech-dispatcher once per message.
-RECORDER = """#!/usr/bin/python3 -SE
-import json, sys
-with open({path!r}, "a", encoding="utf-8") as f:
-    f.write(json.dumps([sys.argv[1], sys.argv[2]], ensure_ascii=False) + "\\n")
-"""
+# A record is the language, a unit separator, the text and a record separator: no text Orca speaks
+# holds those two control characters, and a text may hold a line break.
+UNIT, RECORD = "\x1f", "\x1e"
 
 # The server: one module, no sound card (ALSA's null device), no symbol files (what Orca sends is
 # what is written, without punctuation spelled out a second time). It runs in the C locale, which
@@ -34,9 +31,12 @@ AddModule "record" "sd_generic" "record.conf"
 DefaultModule record
 """
 
-# One message is one utterance: no splitting at punctuation or after a length.
+# One message is one utterance: no splitting at punctuation or after a length. The command appends
+# it with the shell's own printf, in a moment however busy the machine: a key press makes Orca stop
+# the speech in progress, and an utterance still being recorded then would be lost. (The module
+# quotes the texts for the shell.)
 MODULE_CONF = """Debug 0
-GenericExecuteSynth "{recorder} \\'$LANGUAGE\\' \\'$DATA\\'"
+GenericExecuteSynth "printf \\'%s\\\\037%s\\\\036\\' \\'$LANGUAGE\\' \\'$DATA\\' >> \\'{spoken}\\'"
 GenericStripPunctChars ""
 GenericDelimiters ""
 GenericMaxChunkLength 100000
@@ -71,26 +71,22 @@ class Speech:
             if not shutil.which(tool):
                 raise DesktopError(f"{tool} is not installed (Debian package speech-dispatcher)")
         self.root = root
-        self.spoken = os.path.join(root, "spoken.jsonl")
+        self.spoken = os.path.join(root, "spoken")
         config = os.path.join(root, "config")
         os.makedirs(os.path.join(config, "modules"))
         self.logs = os.path.join(root, "logs")
         os.makedirs(self.logs)
-        recorder = os.path.join(root, "record")
-        with open(recorder, "w") as f:
-            f.write(RECORDER.format(path=self.spoken))
-        os.chmod(recorder, 0o755)
         with open(os.path.join(config, "speechd.conf"), "w") as f:
             f.write(SPEECHD_CONF.format(logs=self.logs, language=language))
         with open(os.path.join(config, "modules", "record.conf"), "w") as f:
-            f.write(MODULE_CONF.format(recorder=recorder))
+            f.write(MODULE_CONF.format(spoken=self.spoken))
         socket = os.path.join(root, "speechd.sock")
         self.address = "unix_socket:" + socket
         self.process = desktop._spawn(
             ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", config,
              "--communication-method", "unix_socket", "--socket-path", socket, "--log-dir", self.logs],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 20
+        deadline = time.time() + 60
         while not os.path.exists(socket):
             if self.process.poll() is not None or time.time() > deadline:
                 raise DesktopError("speech-dispatcher did not start: " + self.log_tail())
@@ -109,9 +105,9 @@ class Speech:
         if not os.path.exists(self.spoken):
             return []
         with open(self.spoken, encoding="utf-8") as f:
-            lines = f.read().split("\n")
-        # The last piece is empty, or a line still being written.
-        return [tuple(json.loads(line)) for line in lines[:-1] if line.strip()]
+            records = f.read().split(RECORD)
+        # The last piece is empty, or a record still being written.
+        return [tuple(record.split(UNIT, 1)) for record in records[:-1]]
 
 
 class OrcaError(Exception):
@@ -122,7 +118,8 @@ class Orca:
     """Orca on the desktop's buses, with its settings in a home of its own, speaking through
     `speech`. Ready once it has said that it is on."""
 
-    def __init__(self, desktop, root, language, language_env, speech, seconds=60):
+    # A busy machine takes its time: Orca that has not spoken within this is taken not to start.
+    def __init__(self, desktop, root, language, language_env, speech, seconds=120):
         if not shutil.which("orca"):
             raise OrcaError("orca is not installed (Debian package orca)")
         self.home = os.path.join(root, "home")

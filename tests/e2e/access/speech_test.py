@@ -90,7 +90,9 @@ ENGLISH = [
     ("Shift+Tab goes back to Cancel", ["shift+Tab"], ["Cancel push button."]),
     ("Escape cancels: told where the keyboard returns, and the list is read again", ["Escape"],
      ["Kestrin: DEBUG frame.", "notification Download cancelled.", "Available app updates tree", ROW_EN]),
-    ("Return starts it again", ["Return"],
+    ("the row menu again", ["shift+F10"], ["Update."]),
+    ("its Update item starts it again: the window comes without the main window announced first",
+     ["Return"],
      [Like(r"Updating Lumora Photo dialog Downloading Lumora Photo 4\.2\.0 [01] MB / 3 MB\."),
       "Cancel push button."]),
     ("the package arrives: installing and the outcome are told as they come", arrives(2),
@@ -118,14 +120,16 @@ def heard_since(speech, mark):
     return [text for _, text in speech.utterances()[mark:] if not PROGRESS_UPDATE.fullmatch(text)]
 
 
-def listen(speech, mark, expected, seconds=60):
+def listen(speech, mark, expected, seconds=90, quiet=4):
     """What Orca says from `mark` on: waits for as many utterances as expected (a download takes
-    its time), then a little longer for any that should not come."""
+    its time, a busy machine longer), then until Orca has been quiet for `quiet` seconds, for any
+    that should not come. Nothing here hangs on how fast Orca is: the next key, which would cut
+    off what Orca is still saying, waits for that quiet."""
     deadline = time.time() + seconds
     while len(heard_since(speech, mark)) < len(expected) and time.time() < deadline:
         time.sleep(0.2)
     settled, count = time.time(), -1
-    while time.time() - settled < 2.5 and time.time() < deadline:
+    while time.time() - settled < quiet and time.time() < deadline + quiet:
         now = len(speech.utterances())
         if now != count:
             count, settled = now, time.time()
