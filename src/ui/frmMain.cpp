@@ -9,6 +9,7 @@
 #include "ErrorReport.h"
 #include "FocusRing.h"
 #include "Launcher.h"
+#include "MenuAccess.h"
 #include "MessageDialog.h"
 #include "PictureCanvas.h"
 #include "PopupFocus.h"
@@ -271,6 +272,7 @@ void frmMain::lstMain_ContextMenu(int row, const QPoint &globalPos)
         auto *menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("lstMainMenu"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        kestrin::presentMenuWithin(menu, lstMain);
         connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
         connect(menu, &QObject::destroyed, lstMain, [list = lstMain] {
             QTimer::singleShot(0, list, [list] {

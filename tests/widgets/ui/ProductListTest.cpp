@@ -3,6 +3,7 @@
 #include "Texts.h"
 #include "WindowHarness.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
@@ -166,6 +167,48 @@ TEST_F(ProductListTest, TheRowMenuOffersWhatTheIconsOfferByKeyboardAndRightClick
     openMenu(2, false)->findChild<QAction *>(QStringLiteral("actReleaseNotes"))->trigger();
     EXPECT_EQ(harness.launcher.urls, QStringList{QStringLiteral("https://notes.test/delta")});
     openMenu(0, false)->findChild<QAction *>(QStringLiteral("actUpdate"))->trigger();
+    ASSERT_EQ(harness.updates.size(), 1);
+    EXPECT_EQ(updatedName(0), QStringLiteral("Alpha"));
+}
+
+TEST_F(ProductListTest, AScreenReaderFindsTheRowMenuInsideTheList)
+{
+    // Inside the list, as toolkits place a context menu: when the menu closes, a screen reader sees
+    // the keyboard come back within the list and reads the row, not the window around it anew.
+    list->selectRow(0);
+    QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+    QMenu *menu = window->findChild<QMenu *>(QStringLiteral("lstMainMenu"));
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::PopupMenu);
+    ASSERT_NE(access->parent(), nullptr);
+    EXPECT_EQ(access->parent()->object(), list);
+
+    // Its items as the menu shows them; the active one is where the menu reports the focus.
+    ASSERT_EQ(access->childCount(), 2);
+    const QStringList names{QStringLiteral("Update"), QStringLiteral("Release Notes")};
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface *item = access->child(i);
+        ASSERT_NE(item, nullptr) << i;
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        EXPECT_EQ(item->text(QAccessible::Name), names[i]);
+        EXPECT_EQ(item->parent(), access);
+        EXPECT_EQ(access->indexOfChild(item), i);
+        EXPECT_EQ(item->state().focused, i == 0) << i;
+        EXPECT_EQ(access->child(i), item) << "one interface per item";
+    }
+    QAccessibleEvent focus(menu, QAccessible::Focus);
+    focus.setChild(0);
+    EXPECT_EQ(focus.accessibleInterface(), access->child(0));
+    EXPECT_EQ(access->focusChild(), access->child(0));
+
+    // Pressing an item from the screen reader does what choosing it does.
+    QAccessibleActionInterface *press = access->child(0)->actionInterface();
+    ASSERT_NE(press, nullptr);
+    ASSERT_EQ(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    press->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(menu->isVisible());
     ASSERT_EQ(harness.updates.size(), 1);
     EXPECT_EQ(updatedName(0), QStringLiteral("Alpha"));
 }
