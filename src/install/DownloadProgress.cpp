@@ -115,6 +115,7 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
         break;
     case ProgressState::TransferFailed:
         texts.title = words.error + QLatin1Char(' ') + m_message;
+        texts.ended = true;
         break;
     case ProgressState::Installing:
         texts.title = words.installing + QStringLiteral("...");
@@ -128,12 +129,13 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
         // A fixed text, not a translation: it is also the record that the operation has finished.
         texts.buttonCaption = QStringLiteral("OK");
         texts.buttonIsDefault = true;
+        texts.ended = true;
         break;
     }
     if (m_state != ProgressState::Closed) {
         // The dots that show work going on are read out as dots; the words say it.
         texts.announcement = texts.title;
-        while (texts.announcement.endsWith(QLatin1Char('.')) && texts.announcement.endsWith(QLatin1String("...")))
+        while (texts.announcement.endsWith(QLatin1String("...")))
             texts.announcement.chop(3);
     }
     else if (m_cancelled)

@@ -26,6 +26,9 @@ struct ProgressTexts {
     int barValue = 0;
     QString buttonCaption;
     bool buttonIsDefault = false;
+    // The operation has ended (its outcome, or a failed transfer): the button is all that is left
+    // to do, and the keyboard belongs there.
+    bool ended = false;
     // The bar as a screen reader reads it: what it measures (its value is read as a percentage) and
     // how much that is ("180 of 430 MB"; empty before the first report).
     QString barName;

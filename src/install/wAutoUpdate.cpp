@@ -174,8 +174,8 @@ void wAutoUpdate::render()
     btnCancel->setText(texts.buttonCaption);
     btnCancel->setDefault(texts.buttonIsDefault);
     pbDownload->setVisible(texts.barVisible);
-    // The outcome's button closes the window: the keyboard rests there.
-    if (texts.buttonIsDefault)
+    // At the end the button closes the window: the keyboard rests there.
+    if (texts.ended)
         btnCancel->setFocus(Qt::OtherFocusReason);
     announce(texts.announcement);
 }

@@ -85,6 +85,7 @@ TEST(DownloadProgress, EachStateShowsItsTexts)
     EXPECT_EQ(t.title, QStringLiteral("Installing..."));
     EXPECT_EQ(t.progress, QStringLiteral("1 MB / 2 MB")); // last values stay
     EXPECT_EQ(t.buttonCaption, QStringLiteral("Cancel"));
+    EXPECT_FALSE(t.ended);
 
     progress.finished(QString());
     t = progress.texts(words);
@@ -93,6 +94,7 @@ TEST(DownloadProgress, EachStateShowsItsTexts)
     EXPECT_FALSE(t.barVisible);
     EXPECT_EQ(t.buttonCaption, QStringLiteral("OK"));
     EXPECT_TRUE(t.buttonIsDefault);
+    EXPECT_TRUE(t.ended);
 
     progress.closed();
     EXPECT_EQ(progress.state(), ProgressState::Closed);
@@ -113,6 +115,7 @@ TEST(DownloadProgress, FailureKeepsTheBarAndTheCancelButton)
     EXPECT_EQ(t.barValue, 3 * 1048576);
     EXPECT_EQ(t.buttonCaption, QStringLiteral("Cancel"));
     EXPECT_FALSE(t.buttonIsDefault);
+    EXPECT_TRUE(t.ended);
 
     // A late report after the failure changes nothing; neither does an installation.
     progress.progressed(9 * 1048576, 10 * 1048576);

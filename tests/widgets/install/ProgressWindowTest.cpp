@@ -314,17 +314,25 @@ TEST_F(ProgressWindowTest, ReturnAndSpacePressTheFocusedButtonOnly)
 
 TEST_F(ProgressWindowTest, TheKeyboardEndsOnTheButtonThatCloses)
 {
-    wAutoUpdate &w = window();
-    w.Downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
-    w.ReceivingProgressed(1'048'576, 2'097'152);
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    w.pbDownload->setFocus(Qt::TabFocusReason);
-    w.UpdateComplete(QString());
-    EXPECT_TRUE(w.btnCancel->hasFocus());
-    QTest::keyClick(w.btnCancel, Qt::Key_Space);
-    EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(refreshes, 1);
+    // Wherever the keyboard was (the bar), the end brings it to the button: OK after the outcome,
+    // Cancel after a failed transfer.
+    for (const bool transferFails : { false, true }) {
+        wAutoUpdate &w = window();
+        w.Downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+        w.ReceivingProgressed(1'048'576, 2'097'152);
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.pbDownload->setFocus(Qt::TabFocusReason);
+        if (transferFails)
+            w.TransferFailed(QStringLiteral("Connection refused"));
+        else
+            w.UpdateComplete(QString());
+        EXPECT_TRUE(w.btnCancel->hasFocus()) << transferFails;
+        QTest::keyClick(w.btnCancel, Qt::Key_Return);
+        EXPECT_FALSE(w.isVisible()) << transferFails;
+        settle();
+    }
+    EXPECT_EQ(refreshes, 1) << "OK refreshes the list, Cancel does not";
 }
 
 TEST_F(ProgressWindowTest, OneWindowAtATime)
