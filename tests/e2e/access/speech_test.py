@@ -5,9 +5,9 @@ The program runs under its own Xvfb, session bus and AT-SPI bus, as in the acces
 Orca reads it, with its settings in a home of its own, and speaks through speech-dispatcher, whose
 one output module writes every utterance to a file. The person drives the program by keyboard only
 (xdotool). Each step below is a key and what Orca must say after it, in order, nothing more: the
-list gaining the focus, the row menu, an update started, the progress read, a download cancelled,
-a download that completes, Return on the outcome's button, and in German a download that fails.
-Orca's own periodic reading of the progress bar ("42 percent.") comes whenever it likes and is
+list gaining the focus, the row menu, an update started from the row and from the menu's item, the
+progress read, a download cancelled, a download that completes, Return on the outcome's button,
+and in German a download that fails. Orca's own periodic reading of the progress bar ("42 percent.") comes whenever it likes and is
 left out of the comparison.
 
 It also takes screenshots of the progress window with its title, at 100 % and 200 % and in German,
