@@ -7,8 +7,8 @@ one output module writes every utterance to a file. The person drives the progra
 (xdotool). Each step below is a key and what Orca must say after it, in order, nothing more: the
 list gaining the focus, the row menu, an update started from the row and from the menu's item, the
 progress read, a download cancelled, a download that completes, Return on the outcome's button,
-and in German a download that fails. Orca's own periodic reading of the progress bar ("42 percent.") comes whenever it likes and is
-left out of the comparison.
+and in German a download that fails. Orca's own periodic reading of the progress bar
+("42 percent.") comes whenever it likes and is left out of the comparison.
 
 It also takes screenshots of the progress window with its title, at 100 % and 200 % and in German,
 under a window manager that draws the title, and keeps them for a person to look at.
