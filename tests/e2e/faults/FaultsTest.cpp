@@ -196,9 +196,9 @@ TEST_F(Faults, KilledDuringTheSignatureCheck)
 
 TEST_F(Faults, ASilentCheckWhileTheWindowDownloadsLeavesTheDownloadAlone)
 {
-    // The window's download trickles in for about two seconds.
+    // The window's download is held half-way until both later runs are over.
     server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"),
-        { .status = 200, .bodySize = 640 * 1024, .pieceDelayMs = 50, .pieceSize = 16 * 1024 });
+        { .status = 200, .bodySize = 640 * 1024, .sendOnly = 320 * 1024, .then = test::Answer::Then::Hold });
     sandbox.writeDebugCatalogue(offer());
     QProcessEnvironment driven = environment;
     driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
@@ -216,8 +216,10 @@ TEST_F(Faults, ASilentCheckWhileTheWindowDownloadsLeavesTheDownloadAlone)
     const Outcome again = runProgram(sandbox.program(), {}, environment, 20s);
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(sanitizerReport(again.err), QString()) << again.err.toStdString();
+    EXPECT_TRUE(window.isRunning()) << "the download was still under way";
 
     // The window's download runs to its end, and the package goes to the installer.
+    server.release(QStringLiteral("/p/Lumora-2.0.0.pkg"));
     const Outcome first = window.finish(30s);
     EXPECT_TRUE(first.endedInTime);
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
