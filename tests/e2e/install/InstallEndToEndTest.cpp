@@ -77,10 +77,10 @@ public:
                 + (running ? QStringLiteral("yes") : QStringLiteral("no"));
         return running;
     }
-    void KillProcessWithName(const QString &processName) const override
+    void KillRunningApp(const QString &bundlePath) const override
     {
-        m_sequence.steps << QStringLiteral("kill ") + processName;
-        ProcessControl::KillProcessWithName(processName);
+        m_sequence.steps << QStringLiteral("kill ") + bundlePath;
+        ProcessControl::KillRunningApp(bundlePath);
     }
 
 private:
@@ -316,7 +316,7 @@ TEST_F(InstallEndToEnd, AcceptedPackageIsOpenedBeforeTheRunningProductIsEndedAnd
     EXPECT_EQ(calls(QStringLiteral("xdg-open")), QList<QStringList> { QStringList { package } });
     EXPECT_EQ(sequence.steps,
         (QStringList { QStringLiteral("open ") + package, QStringLiteral("running? yes"),
-            QStringLiteral("kill Lumora") }));
+            QStringLiteral("kill ") + lumora }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return product.state() == QProcess::NotRunning; }, 10'000));
     EXPECT_EQ(product.exitStatus(), QProcess::CrashExit); // ended by a signal, not by itself
 
