@@ -2,6 +2,8 @@
 
 #include "Retrieval.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QStringList>
 #include <QUrl>
@@ -44,6 +46,7 @@ public:
         std::optional<QSslConfiguration> tls = std::nullopt, QStringList publicKeys = buildPublicKeys());
 
     RetrievalResult retrieve(bool debugMode, const QString &appFolder) override;
+    void abort() override;
 
     // https://<catalogue host>/<bucket>/lumora/mac/kestrin/Kestrin.xml, from the build settings.
     static QUrl defaultAddress();
@@ -54,13 +57,15 @@ public:
     static constexpr std::chrono::milliseconds timeout { 5000 };
 
 private:
-    RetrievalResult fetch() const;
+    RetrievalResult fetch();
     QUrl signatureAddress() const;
 
     QUrl m_address;
     OnlineProbe m_isOnline;
     std::optional<QSslConfiguration> m_tls;
     QStringList m_publicKeys;
+    // The loop of the request under way, for abort().
+    QPointer<QEventLoop> m_running;
 };
 
 // A catalogue file read whole: Obtained with its bytes unchanged, or Failed (errno and message)

@@ -19,14 +19,16 @@ class MessagePresenter;
 class SingleRun;
 
 // Everything a windowed run wires around the main window: the installations it looks at, the
-// launcher, the download and hand-off, the exit status of a hidden run, and the single-run claim.
+// launcher, the download and hand-off, the exit status of a hidden run and the single-run claim.
 // The program's entry uses it with the network catalogue and real dialogs; the end-to-end driver
-// uses it with its own catalogue address and recorded messages, so what a test presses is wired
-// exactly as the program is.
+// and tests use it with their own catalogue address and recorded messages, so what a test presses
+// is wired exactly as the program is.
 class WindowRun {
 public:
-    // `catalogue` and `messages` must outlive the run.
-    WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages);
+    // `catalogue` and `messages` must outlive the run. `seams`: the installation's, for tests (the
+    // real parts by default).
+    WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
+              InstallationSeams seams = {});
     ~WindowRun();
     WindowRun(const WindowRun &) = delete;
     WindowRun &operator=(const WindowRun &) = delete;

@@ -126,10 +126,16 @@ public:
     // The downloaded package has arrived: validate it and hand it to the system installer.
     void InstallProduct(bool isSelf);
 
+    // Whether an evaluation is under way (its catalogue request, its message included).
+    bool isEvaluating() const { return m_evaluating > 0; }
+
 signals:
     // The run ends with this exit status because the window stayed hidden with nothing to show
     // (only where hidden runs may not stay alive). The window closes right after.
     void hiddenRunEnded(int exitStatus);
+    // The window is closing: what works in its temporary folder (a download) stops now, before
+    // the folder goes.
+    void closing();
     // The window has closed: the run is ending (the window itself goes a moment later).
     void closed();
 
@@ -176,6 +182,8 @@ private:
     // How many handlers of this window run the event loop right now, and whether it has closed.
     int m_loopsRunning = 0;
     bool m_closed = false;
+    // How many evaluations are under way (a refresh may run inside the message of another).
+    int m_evaluating = 0;
 };
 
 // A close while a handler of the window runs the event loop would, in Qt, delete the window inside

@@ -100,8 +100,12 @@ void frmMain::closeEvent(QCloseEvent *event)
     m_closed = true;
     tmrLaunch->stop();
     tmrLoadXML->stop();
-    // A message waiting for its pause or open goes with the window.
+    // A message waiting for its pause or open goes with the window, and so does a catalogue
+    // request under way.
     m_services.messages.dismiss();
+    m_services.catalogue.abort();
+    // The download first: nothing may write into the folder once it is gone.
+    emit closing();
     Closing();
     emit closed();
     // From the event loop, never from inside a loop that a handler of this window runs (the last

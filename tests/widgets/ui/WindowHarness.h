@@ -86,9 +86,13 @@ public:
                  const QString &buttonCaption) override
     {
         shown.append({message, explanation, buttonCaption, mainWindow && mainWindow->isVisible()});
+        if (onPresent)
+            onPresent();
     }
 
     QList<Shown> shown;
+    // What happens while a message is open (the event loop runs then).
+    std::function<void()> onPresent;
 };
 
 // One catalogue entry for the user's language.
