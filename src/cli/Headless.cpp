@@ -11,6 +11,7 @@
 #include "NetworkCatalogueSource.h"
 #include "OSVersion.h"
 #include "ProcessRunner.h"
+#include "QuitSignals.h"
 #include "SystemLog.h"
 #include "Texts.h"
 #include "Versions.h"
@@ -41,8 +42,10 @@ void print(FILE *stream, const QString &text)
 
 // The catalogue text as a window run would get it, or the exit status that says why there is none.
 // The reasons go to standard error: the offline message directly (the window shows it in a
-// dialog), everything else as the window's report through the diagnostic log.
-std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine)
+// dialog), everything else as the window's report through the diagnostic log; a request that a
+// signal stopped (`signalled` not 0) has no reason to tell.
+std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, NetworkCatalogueSource &source,
+    const int &signalled)
 {
     if (!commandLine.catalogueFile.isEmpty()) {
         RetrievalResult file = readCatalogueFile(commandLine.catalogueFile);
@@ -54,8 +57,9 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine)
 
     const bool debugMode
         = QFileInfo::exists(QDir(GlobalMod::appFolder).filePath(QLatin1String(kDebugCatalogueName)));
-    NetworkCatalogueSource source;
     RetrievalResult result = source.retrieve(debugMode, GlobalMod::appFolder);
+    if (signalled != 0)
+        return std::nullopt;
     switch (result.outcome) {
     case RetrievalOutcome::Obtained:
         return std::move(result.text);
@@ -85,7 +89,18 @@ int runList(const CommandLine &commandLine)
     installTranslations(QLocale::system().uiLanguages());
     GlobalMod::appFolder = applicationFolderFor(QCoreApplication::applicationFilePath());
 
-    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine);
+    // A signal stops the catalogue request, the one thing here that waits; the list then ends
+    // with the shell's status for it, 128 + the signal's number, and prints nothing.
+    NetworkCatalogueSource source;
+    int signalled = 0;
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &quitSignals, [&](int number) {
+        signalled = number;
+        source.abort();
+    });
+    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine, source, signalled);
+    if (signalled != 0)
+        return 128 + signalled;
     if (!catalogue)
         return kNotObtained;
 

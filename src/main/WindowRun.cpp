@@ -69,6 +69,10 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     // who starts the program once this run is ending must get a run of their own).
     QObject::connect(window, &frmMain::closed, &singleRun, &SingleRun::release);
     QObject::connect(window, &QObject::destroyed, &singleRun, &SingleRun::release);
+
+    // A logout, `kill` or a closed terminal ends the run as the application's Quit does: every
+    // window closes, the main window first, and its closing clears the folder.
+    QObject::connect(&m_signals, &QuitSignals::received, &app, [] { QCoreApplication::quit(); });
 }
 
 WindowRun::~WindowRun()

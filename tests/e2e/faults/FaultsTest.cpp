@@ -284,6 +284,92 @@ TEST_F(Faults, ClosedOrQuitWhileTheRunWaitsItEndsCleanly)
     }
 }
 
+// A logout, `kill` or a closed terminal: SIGTERM, SIGINT and SIGHUP end the run as its Quit does,
+// whether it sits idle with its list, downloads, or shows a message. Nothing of the run is left:
+// no folder, no claim, no socket, no package.
+TEST_F(Faults, EachSignalEndsTheRunInOrderAndLeavesNothingBehind)
+{
+    server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"),
+        { .status = 200, .bodySize = 4 << 20, .sendOnly = 1 << 20, .then = test::Answer::Then::Hold });
+    const QStringList tmpBefore = entries(sandbox.tmp());
+    const QString partial = sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg");
+    const struct {
+        const char *name;
+        int number;
+    } signalsSent[] = { { "SIGTERM", SIGTERM }, { "SIGINT", SIGINT }, { "SIGHUP", SIGHUP } };
+    const char *moments[] = { "idle", "download", "message" };
+    for (const auto &sent : signalsSent) {
+        for (const char *moment : moments) {
+            SCOPED_TRACE(std::string(sent.name) + " " + moment);
+            QProcessEnvironment driven = environment;
+            const QByteArray at(moment);
+            if (at == "idle") {
+                sandbox.writeDebugCatalogue(offer());
+                driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("none"));
+            } else if (at == "download") {
+                sandbox.writeDebugCatalogue(offer());
+                driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
+                // The person waits for the held download longer than the test waits for the end.
+                driven.insert(QStringLiteral("KESTRIN_DRIVER_BOUND_MS"), QStringLiteral("600000"));
+            } else {
+                // Nothing to update: "No updates" in a real dialog.
+                sandbox.writeDebugCatalogue(upToDate());
+                driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("none"));
+                driven.insert(QStringLiteral("KESTRIN_DRIVER_INTERRUPT"), QStringLiteral("wait:message"));
+            }
+            Running run(sandbox.driver(), {}, driven);
+            ASSERT_TRUE(run.started());
+            const bool reached = at == "download"
+                ? run.waitUntil([&] { return QFileInfo(partial).size() > 0; }, 20s)
+                : run.waitForOutput(at == "idle" ? QStringLiteral("moment: evaluated") : QStringLiteral("moment: message"), 20s);
+            ASSERT_TRUE(reached);
+            ASSERT_TRUE(QFileInfo::exists(lockFile()));
+
+            run.signal(sent.number);
+            const Outcome outcome = run.finish(20s);
+            EXPECT_TRUE(outcome.endedInTime);
+            EXPECT_FALSE(outcome.crashed);
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+            EXPECT_EQ(sanitizerReport(outcome.err), QString()) << outcome.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(sandbox.runFolder()));
+            EXPECT_FALSE(QFileInfo::exists(lockFile()));
+            EXPECT_FALSE(QFileInfo::exists(socketFile()));
+            EXPECT_EQ(entries(sandbox.tmp()), tmpBefore) << "no package, hand-off or claim left";
+        }
+    }
+}
+
+// A run that cannot end in order (its one thread waits for the package utility) is not held by the
+// first signal for ever: the second of the same kind ends it at once.
+TEST_F(Faults, ASecondSignalEndsARunThatCannotEndInOrder)
+{
+    server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"), { .status = 200, .bodySize = 256 * 1024 });
+    sandbox.writeDebugCatalogue(offer());
+    const QString checker = sandbox.path(QStringLiteral("pkgutil.pid"));
+    sandbox.addProgram(QStringLiteral("pkgutil"),
+        "echo $$ >\"" + checker.toUtf8()
+            + "\"\n"
+              "exec sleep 60\n");
+    QProcessEnvironment driven = environment;
+    driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
+    Running run(sandbox.driver(), {}, driven);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.waitUntil([&] { return QFileInfo(checker).size() > 0; }, 20s));
+
+    run.signal(SIGTERM);
+    EXPECT_FALSE(run.waitUntil([&] { return !run.isRunning(); }, 500ms)) << "busy: the first signal waits";
+    run.signal(SIGTERM);
+    const Outcome outcome = run.finish(10s);
+    EXPECT_TRUE(outcome.endedInTime);
+    EXPECT_TRUE(outcome.crashed) << "ended by the signal itself";
+
+    QFile pidFile(checker);
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const pid_t check = pid_t(pidFile.readAll().trimmed().toLongLong());
+    if (check > 0)
+        ::kill(check, SIGKILL);
+}
+
 TEST_F(Faults, TheSecondRunAsksTheFirstToComeForwardOnlyWhenAPersonStartedIt)
 {
     sandbox.writeDebugCatalogue(upToDate());
