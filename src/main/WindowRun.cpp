@@ -17,7 +17,14 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                  .installations = m_installations,
                                  .launcher = m_launcher,
                                  .messages = messages,
-                                 .answerWaitingRuns = [&singleRun] { singleRun.answerWaiting(); }});
+                                 .answerWaitingRuns = [&singleRun] { singleRun.answerWaiting(); },
+                                 // The installed copy claims the run as it starts.
+                                 .claim = {.release = [&singleRun] { singleRun.release(); },
+                                           .claimAgain =
+                                               [&singleRun, &app] {
+                                                   return singleRun.claim(!app.isSilent) !=
+                                                          SingleRun::Claim::Second;
+                                               }}});
     frmMain *window = m_window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 

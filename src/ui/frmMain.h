@@ -5,6 +5,7 @@
 #include "HiddenRun.h"
 #include "Pictures.h"
 #include "RunModes.h"
+#include "SelfLocation.h"
 #include "UpdateProduct.h"
 
 #include <QByteArray>
@@ -65,6 +66,8 @@ struct MainWindowServices {
     // Answers the later runs that wait for this one; a person's request for the window clears
     // silent mode. Asked just before a silent run closes, which would leave the request unread.
     std::function<void()> answerWaitingRuns = [] {};
+    // This run's one-run-per-user claim, handed to the installed copy when that one takes over.
+    ClaimHandOver claim;
 };
 
 } // namespace kestrin
@@ -184,6 +187,8 @@ private:
     bool m_closed = false;
     // How many evaluations are under way (a refresh may run inside the message of another).
     int m_evaluating = 0;
+    // The installed copy has taken over: the temporary folder and the claim are its own.
+    bool m_handedOver = false;
 };
 
 // A close while a handler of the window runs the event loop would, in Qt, delete the window inside

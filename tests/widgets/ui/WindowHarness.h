@@ -66,9 +66,11 @@ public:
     bool startApplication(const QString &bundlePath) const override
     {
         applications << bundlePath;
-        return true;
+        return onStartApplication ? onStartApplication() : true;
     }
 
+    // What starting an application does besides being noted; succeeds when empty.
+    std::function<bool()> onStartApplication;
     mutable QStringList urls;
     mutable QStringList files;
     mutable QStringList applications;
@@ -156,7 +158,8 @@ public:
                                     .supportFolder = supportFolder,
                                     .hiddenRunStaysAlive = hiddenRunStaysAlive,
                                     .pictures = pictures,
-                                    .answerWaitingRuns = answerWaitingRuns};
+                                    .answerWaitingRuns = answerWaitingRuns,
+                                    .claim = claim};
         window = new frmMain(modes, services);
         if (!launch)
             window->tmrLaunch->stop();
@@ -183,6 +186,8 @@ public:
     QString supportFolder = QStringLiteral("/nonexistent-support-folder");
     PictureStore::Loader pictures = &PictureStore::compiledPicture;
     std::function<void()> answerWaitingRuns = [] {};
+    // The run's claim, handed over when the installed copy takes over.
+    ClaimHandOver claim;
     int adminChecks = 0;
     bool windowVisibleAtAdminCheck = false;
     QList<ProductRef> updates;
