@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <unistd.h>
 #include <utime.h>
 
@@ -111,6 +112,30 @@ protected:
         EXPECT_EQ(lost, QStringList()) << "the user's files and the installed bundles stay";
     }
 
+    // The window run with a press on the update, which then waits in a signature check that takes
+    // its time; the check says where it runs, so that the test can end it afterwards.
+    std::unique_ptr<Running> startUntilTheSignatureCheck()
+    {
+        server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"), { .status = 200, .bodySize = 256 * 1024 });
+        sandbox.writeDebugCatalogue(offer());
+        sandbox.addProgram(QStringLiteral("pkgutil"),
+            "echo $$ >\"" + checker().toUtf8()
+                + "\"\n"
+                  "exec sleep 60\n");
+        QProcessEnvironment driven = environment;
+        driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
+        return std::make_unique<Running>(sandbox.driver(), QStringList(), driven);
+    }
+    QString checker() const { return sandbox.path(QStringLiteral("pkgutil.pid")); }
+    bool checkRuns() const { return QFileInfo(checker()).size() > 0; }
+    // Ends the check that a run left behind; whether there was one.
+    bool endTheCheck() const
+    {
+        QFile pidFile(checker());
+        const pid_t check = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLongLong()) : 0;
+        return check > 0 && ::kill(check, SIGKILL) == 0;
+    }
+
     Sandbox sandbox;
     test::LoopbackServer server;
     QString lumora, skarvo;
@@ -159,25 +184,11 @@ TEST_F(Faults, KilledDuringTheDownload)
 
 TEST_F(Faults, KilledDuringTheSignatureCheck)
 {
-    server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"), { .status = 200, .bodySize = 256 * 1024 });
-    sandbox.writeDebugCatalogue(offer());
-    // A check that takes its time; it says where it runs, so the test can end it afterwards.
-    const QString checker = sandbox.path(QStringLiteral("pkgutil.pid"));
-    sandbox.addProgram(QStringLiteral("pkgutil"),
-        "echo $$ >\"" + checker.toUtf8()
-            + "\"\n"
-              "exec sleep 60\n");
-    QProcessEnvironment driven = environment;
-    driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
-    Running run(sandbox.driver(), {}, driven);
-    ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.waitUntil([&] { return QFileInfo(checker).size() > 0; }, 20s));
-    run.kill();
-    QFile pidFile(checker);
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const pid_t check = pid_t(pidFile.readAll().trimmed().toLongLong());
-    ASSERT_GT(check, 0);
-    ::kill(check, SIGKILL);
+    const std::unique_ptr<Running> run = startUntilTheSignatureCheck();
+    ASSERT_TRUE(run->started());
+    ASSERT_TRUE(run->waitUntil([&] { return checkRuns(); }, 20s));
+    run->kill();
+    ASSERT_TRUE(endTheCheck());
     EXPECT_TRUE(QFileInfo::exists(sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg")));
     // Beside the folder, the updater's own packages that earlier runs handed to the installer: one
     // from two days ago, and one an installer may still be reading.
@@ -343,31 +354,17 @@ TEST_F(Faults, EachSignalEndsTheRunInOrderAndLeavesNothingBehind)
 // first signal for ever: the second of the same kind ends it at once.
 TEST_F(Faults, ASecondSignalEndsARunThatCannotEndInOrder)
 {
-    server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"), { .status = 200, .bodySize = 256 * 1024 });
-    sandbox.writeDebugCatalogue(offer());
-    const QString checker = sandbox.path(QStringLiteral("pkgutil.pid"));
-    sandbox.addProgram(QStringLiteral("pkgutil"),
-        "echo $$ >\"" + checker.toUtf8()
-            + "\"\n"
-              "exec sleep 60\n");
-    QProcessEnvironment driven = environment;
-    driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
-    Running run(sandbox.driver(), {}, driven);
-    ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.waitUntil([&] { return QFileInfo(checker).size() > 0; }, 20s));
+    const std::unique_ptr<Running> run = startUntilTheSignatureCheck();
+    ASSERT_TRUE(run->started());
+    ASSERT_TRUE(run->waitUntil([&] { return checkRuns(); }, 20s));
 
-    run.signal(SIGTERM);
-    EXPECT_FALSE(run.waitUntil([&] { return !run.isRunning(); }, 500ms)) << "busy: the first signal waits";
-    run.signal(SIGTERM);
-    const Outcome outcome = run.finish(10s);
+    run->signal(SIGTERM);
+    EXPECT_FALSE(run->waitUntil([&] { return !run->isRunning(); }, 500ms)) << "busy: the first signal waits";
+    run->signal(SIGTERM);
+    const Outcome outcome = run->finish(10s);
     EXPECT_TRUE(outcome.endedInTime);
     EXPECT_TRUE(outcome.crashed) << "ended by the signal itself";
-
-    QFile pidFile(checker);
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const pid_t check = pid_t(pidFile.readAll().trimmed().toLongLong());
-    if (check > 0)
-        ::kill(check, SIGKILL);
+    EXPECT_TRUE(endTheCheck());
 }
 
 TEST_F(Faults, TheSecondRunAsksTheFirstToComeForwardOnlyWhenAPersonStartedIt)
