@@ -13,7 +13,7 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                      InstallationSeams seams)
     : m_app(app), m_installations(m_runner), m_launcher(m_runner)
 {
-    m_window = new frmMain(app, {.catalogue = catalogue,
+    auto *window = new frmMain(app, {.catalogue = catalogue,
                                  .installations = m_installations,
                                  .launcher = m_launcher,
                                  .messages = messages,
@@ -25,7 +25,7 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                                    return singleRun.claim(!app.isSilent) !=
                                                           SingleRun::Claim::Second;
                                                }}});
-    frmMain *window = m_window;
+    m_window = window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 
     // The download, its progress window and the hand-off to the system installer. The window may
