@@ -16,6 +16,9 @@ KESTRIN_PACKAGES=(
   at-spi2-core python3-pyatspi dbus xdotool
   librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml
   libssl-dev libsodium-dev
+  minisign nginx-light
+  lld llvm x11-utils
+  lintian devscripts desktop-file-utils appstream man-db file binutils gzip
 )
 
 kestrin_install_packages() {
@@ -30,15 +33,32 @@ kestrin_install_packages() {
       return 1
     fi
     export DEBIAN_FRONTEND=noninteractive
+    # The tests start nginx themselves, from a folder of their own on free ports: the package's
+    # system service is not wanted, so it is kept from starting (invoke-rc.d asks policy-rc.d).
+    local quiet_services=0
+    if [[ " ${missing[*]} " == *" nginx-light "* ]] && [ ! -e /usr/sbin/policy-rc.d ]; then
+      printf '#!/bin/sh\nexit 101\n' >/usr/sbin/policy-rc.d && chmod 755 /usr/sbin/policy-rc.d && quiet_services=1
+    fi
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if ((quiet_services)); then
+      rm -f /usr/sbin/policy-rc.d
+      systemctl disable nginx >/dev/null 2>&1 || true
+    fi
   fi
 }
 
 # kestrin_build DIR [cmake options...]
+# What the build's own tools write takes the last commit's date (Qt's resource compiler records
+# each file's date unless SOURCE_DATE_EPOCH gives one), so that the plain build can be packaged
+# and compared with another build of the same commit (scripts/package --compare).
 kestrin_build() {
   local dir=$1
   shift
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$KESTRIN_ROOT" log -1 --format=%ct 2>/dev/null || date +%s)
+    export SOURCE_DATE_EPOCH
+  fi
   cmake -S "$KESTRIN_ROOT" -B "$dir" -G Ninja -DKESTRIN_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)"
 }

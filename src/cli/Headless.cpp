@@ -44,10 +44,14 @@ void print(FILE *stream, const QString &text)
 // The reasons go to standard error: the offline message directly (the window shows it in a
 // dialog), everything else as the window's report through the diagnostic log; a request that a
 // signal stopped (`signalled` not 0) has no reason to tell.
-std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, NetworkCatalogueSource &source,
+std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, CatalogueSource &source,
     const int &signalled)
 {
     if (!commandLine.catalogueFile.isEmpty()) {
+        // The maker's preview of a catalogue before it is published: nothing vouches for it.
+        print(stderr,
+            QStringLiteral("kestrin: %1 is an unchecked preview: neither its signature nor its age is checked\n")
+                .arg(commandLine.catalogueFile));
         RetrievalResult file = readCatalogueFile(commandLine.catalogueFile);
         if (file.outcome == RetrievalOutcome::Obtained)
             return std::move(file.text);
@@ -60,6 +64,8 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, Networ
     RetrievalResult result = source.retrieve(debugMode, GlobalMod::appFolder);
     if (signalled != 0)
         return std::nullopt;
+    for (const RetrievalNote &note : std::as_const(result.notes))
+        GlobalMod::DebugPrint(noteLine(QStringLiteral("frmMain.DownloadXML"), note));
     switch (result.outcome) {
     case RetrievalOutcome::Obtained:
         return std::move(result.text);
@@ -75,7 +81,9 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, Networ
     return std::nullopt;
 }
 
-int runList(const CommandLine &commandLine)
+} // namespace
+
+int runList(const CommandLine &commandLine, CatalogueSource &source)
 {
     // The diagnostic channel as in a window run, without the window: the system log, which also
     // writes to standard error.
@@ -91,7 +99,6 @@ int runList(const CommandLine &commandLine)
 
     // A signal stops the catalogue request, the one thing here that waits; the list then ends
     // with the shell's status for it, 128 + the signal's number, and prints nothing.
-    NetworkCatalogueSource source;
     int signalled = 0;
     QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &quitSignals, [&](int number) {
@@ -123,8 +130,6 @@ int runList(const CommandLine &commandLine)
     return kListed;
 }
 
-} // namespace
-
 int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -138,8 +143,10 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
     case RunKind::UsageError:
         print(stderr, QStringLiteral("kestrin: %1\n\n").arg(commandLine.error) + usageText());
         return kUsage;
-    case RunKind::List:
-        return runList(commandLine);
+    case RunKind::List: {
+        NetworkCatalogueSource network;
+        return runList(commandLine, network);
+    }
     case RunKind::Window:
         break;
     }
