@@ -459,9 +459,14 @@ int driver(const QStringList &arguments)
     const QString https = option("--https"), http = option("--http"), caFile = option("--cacert"),
                   served = option("--served");
     const int runs = std::max(5, option("--runs").toInt());
+    // --only PART[,PART...]: transfers, digest, cancel, catalogue (all by default). The goals of the
+    // parts left out are not checked.
+    const QStringList only = option("--only").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto wanted = [&](const char *part) { return only.isEmpty() || only.contains(QLatin1String(part)); };
     if (https.isEmpty() || http.isEmpty() || caFile.isEmpty() || served.isEmpty()) {
         std::fprintf(stderr, "usage: bench_download --https BASE --http BASE --cacert FILE --served DIR"
-                             " [--runs N]\n(bench/download/run starts the server and passes these)\n");
+                             " [--runs N] [--only transfers,digest,cancel,catalogue]\n"
+                             "(bench/download/run starts the server and passes these)\n");
         return 2;
     }
     if (!makeSparse(served + QStringLiteral("/small.pkg"), 16 * MiB)
@@ -487,7 +492,7 @@ int driver(const QStringList &arguments)
     std::optional<Comparison> results[2][2]; // [https, http][16 MiB, 1 GiB]
     const QString bases[] = { https, http };
     const char *schemes[] = { "HTTPS", "HTTP" };
-    for (int scheme = 0; scheme < 2; ++scheme) {
+    for (int scheme = 0; scheme < 2 && wanted("transfers"); ++scheme) {
         results[scheme][0] = compare(self, QStringLiteral("%1 16 MiB").arg(QLatin1String(schemes[scheme])),
             bases[scheme] + QStringLiteral("/small.pkg"), 16 * MiB, std::max(runs, 9), target, caFile);
         results[scheme][1] = compare(self, QStringLiteral("%1 1 GiB").arg(QLatin1String(schemes[scheme])),
@@ -502,7 +507,7 @@ int driver(const QStringList &arguments)
     // each ran. When the server shares the machine's cores, that work bounds what any schedule can
     // reach: a download that keeps the machine busy for W seconds of processor time on N cores lasts
     // at least W / N.
-    {
+    if (wanted("digest")) {
         const QString large = served + QStringLiteral("/large.pkg");
         const std::optional<QByteArray> digest = sha256OfFile(large);
         if (!digest)
@@ -576,7 +581,7 @@ int driver(const QStringList &arguments)
     // Cancel while 1 GiB streams in over HTTPS.
     std::vector<double> press, probe;
     qint64 afterPress = 0;
-    for (int round = 0; round < runs; ++round) {
+    for (int round = 0; round < runs && wanted("cancel"); ++round) {
         const Process child = spawn({ self, QStringLiteral("--child"), QStringLiteral("cancel"),
             https + QStringLiteral("/large.pkg"), target, caFile });
         QFile::remove(target);
@@ -589,8 +594,10 @@ int driver(const QStringList &arguments)
         probe.push_back(fields[1].toDouble());
         afterPress = std::max(afterPress, fields[3].toLongLong());
     }
-    const Spread pressSpread = spread(press), probeSpread = spread(probe);
-    say(QStringLiteral("Cancel while 1 GiB streams over HTTPS, %1 runs: press to stopped %2 ms;"
+    const Spread pressSpread = press.empty() ? Spread {} : spread(press);
+    const Spread probeSpread = probe.empty() ? Spread {} : spread(probe);
+    if (wanted("cancel"))
+        say(QStringLiteral("Cancel while 1 GiB streams over HTTPS, %1 runs: press to stopped %2 ms;"
                        " longest wait of any event before it %3 ms; bytes written after the press %4")
             .arg(runs)
             .arg(figure(pressSpread), figure(probeSpread))
@@ -598,7 +605,7 @@ int driver(const QStringList &arguments)
 
     // The catalogue: from the request to the evaluated list, against curl fetching the document.
     std::vector<double> ownCatalogue, curlCatalogue, catalogueRatio;
-    for (int round = 0; round < std::max(runs, 9); ++round) {
+    for (int round = 0; round < std::max(runs, 9) && wanted("catalogue"); ++round) {
         const Process child = spawn({ self, QStringLiteral("--child"), QStringLiteral("catalogue"),
             https + QStringLiteral("/Kestrin.xml"), caFile });
         const std::optional<Sample> curl = viaCurl(https + QStringLiteral("/Kestrin.xml"), target, caFile);
@@ -610,7 +617,8 @@ int driver(const QStringList &arguments)
         curlCatalogue.push_back(curl->wall);
         catalogueRatio.push_back(ownCatalogue.back() / curl->wall);
     }
-    say(QStringLiteral("Catalogue (%1 bytes) over HTTPS, request to evaluated list: %2 ms; curl fetching it %3"
+    if (wanted("catalogue"))
+        say(QStringLiteral("Catalogue (%1 bytes) over HTTPS, request to evaluated list: %2 ms; curl fetching it %3"
                        " ms; ratio %4")
             .arg(makeCatalogue().size())
             .arg(figure(scaled(spread(ownCatalogue), 1000), 1), figure(scaled(spread(curlCatalogue), 1000), 1),
@@ -618,19 +626,28 @@ int driver(const QStringList &arguments)
     say(QStringLiteral("load average at the end: %1").arg(loadAverage()));
 
     say(QStringLiteral("Goals over HTTPS:"));
-    const Comparison &small = *results[0][0], &large = *results[0][1];
-    check(large.throughputRatio.median >= 0.9,
-        QStringLiteral("1 GiB throughput >= 0.9 of curl's (%1)").arg(large.throughputRatio.median, 0, 'f', 2));
-    check(large.cpuRatio.median <= 1.5,
-        QStringLiteral("1 GiB CPU <= 1.5 x curl's (%1)").arg(large.cpuRatio.median, 0, 'f', 2));
-    check(small.throughputRatio.median >= 0.8,
-        QStringLiteral("16 MiB throughput >= 0.8 of curl's (%1)").arg(small.throughputRatio.median, 0, 'f', 2));
-    const double growth = large.peakMiB.max - small.peakMiB.min;
-    check(growth < 16, QStringLiteral("peak memory growth 16 MiB -> 1 GiB < 16 MiB (%1 MiB)").arg(growth, 0, 'f', 1));
-    const double gap = std::max(large.longestGapMs, small.longestGapMs);
-    check(gap <= 100, QStringLiteral("progress at least every 100 ms (longest gap %1 ms)").arg(gap, 0, 'f', 1));
-    check(pressSpread.max <= 100 && afterPress == 0,
-        QStringLiteral("Cancel honoured within 100 ms (slowest %1 ms)").arg(pressSpread.max, 0, 'f', 1));
+    if (wanted("transfers")) {
+        const Comparison &small = *results[0][0], &large = *results[0][1];
+        check(large.throughputRatio.median >= 0.9,
+            QStringLiteral("1 GiB throughput >= 0.9 of curl's (%1)").arg(large.throughputRatio.median, 0, 'f', 2));
+        check(large.cpuRatio.median <= 1.5,
+            QStringLiteral("1 GiB CPU <= 1.5 x curl's (%1)").arg(large.cpuRatio.median, 0, 'f', 2));
+        check(small.throughputRatio.median >= 0.8,
+            QStringLiteral("16 MiB throughput >= 0.8 of curl's (%1)").arg(small.throughputRatio.median, 0, 'f', 2));
+        const double growth = large.peakMiB.max - small.peakMiB.min;
+        check(growth < 16,
+            QStringLiteral("peak memory growth 16 MiB -> 1 GiB < 16 MiB (%1 MiB)").arg(growth, 0, 'f', 1));
+        const double gap = std::max(large.longestGapMs, small.longestGapMs);
+        check(gap <= 100, QStringLiteral("progress at least every 100 ms (longest gap %1 ms)").arg(gap, 0, 'f', 1));
+    }
+    if (wanted("cancel"))
+        check(pressSpread.max <= 100 && afterPress == 0,
+            QStringLiteral("Cancel honoured within 100 ms (slowest %1 ms)").arg(pressSpread.max, 0, 'f', 1));
+    if (wanted("catalogue")) {
+        const double ratio = spread(catalogueRatio).median;
+        check(ratio <= 1.5,
+            QStringLiteral("catalogue, request to evaluated list, within 1.5 x curl's time (%1)").arg(ratio, 0, 'f', 2));
+    }
     return pass ? 0 : 1;
 }
 
