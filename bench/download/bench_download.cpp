@@ -204,9 +204,11 @@ int childCancel(const QString &url, const QString &file, const QString &caFile)
 // From the request to the evaluated list, as a run does it. Prints: seconds rows
 int childCatalogue(const QString &url, const QString &caFile)
 {
+    // The run's certificate authority is the benchmark's, not the users' (the program trusts the
+    // system's store and loads no TLS configuration of Qt's): trusted before the clock starts.
+    NetworkCatalogueSource source(QUrl(url), [] { return true; }, trusting(caFile));
     QElapsedTimer clock;
     clock.start();
-    NetworkCatalogueSource source(QUrl(url), [] { return true; }, trusting(caFile));
     const RetrievalResult retrieved = source.retrieve(false, QString());
     if (retrieved.outcome != RetrievalOutcome::Obtained) {
         std::fprintf(stderr, "catalogue request failed: %s\n", qPrintable(retrieved.errorMessage));

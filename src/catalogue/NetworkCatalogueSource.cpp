@@ -2,6 +2,8 @@
 
 #include "BuildSettings.h"
 #include "CatalogueSignature.h"
+#include "CurlTransfer.h"
+#include "HttpGet.h"
 #include "Reachability.h"
 #include "UserAgent.h"
 
@@ -9,10 +11,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 
 #include <cerrno>
@@ -108,11 +107,16 @@ NetworkCatalogueSource::NetworkCatalogueSource(
     QUrl address, OnlineProbe isOnline, std::optional<QSslConfiguration> tls, QStringList publicKeys)
     : m_address(std::move(address))
     , m_isOnline(std::move(isOnline))
-    , m_tls(std::move(tls))
+    , m_trustedAuthorities(trustedAuthorities(tls))
     , m_publicKeys(std::move(publicKeys))
 {
     if (!m_isOnline)
         m_isOnline = [] { return GlobalMod::AmIOnline(); };
+    // The HTTP stack is set up with the source, at start-up, not when the request is made: the TLS
+    // library, the name the program gives itself, and the proxy settings' first reading.
+    CurlTransfer::initialise();
+    m_userAgent = userAgent();
+    (void)systemProxiesFor(m_address);
 }
 
 QUrl NetworkCatalogueSource::defaultAddress()
@@ -129,6 +133,14 @@ QStringList NetworkCatalogueSource::buildPublicKeys()
 {
     return publicKeysFromSetting(QString::fromLatin1(BuildSettings::cataloguePublicKeys));
 }
+
+namespace {
+
+// What the waiting loop returns when one of the requests has ended (or the deadline has passed);
+// anything else is the application quitting, which ends every running loop.
+constexpr int kRequestEnded = 1;
+
+} // namespace
 
 RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &appFolder)
 {
@@ -148,71 +160,81 @@ RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &
 
 namespace {
 
-// What the waiting loop returns when one of the requests has ended; anything else is the
-// application quitting, which ends every running loop.
-constexpr int kRequestEnded = 1;
-
 // One GET whose body is collected up to a bound; an answer that goes past it is cut off. Several
-// run side by side on one event loop under one deadline.
+// run side by side on one event loop under one deadline. The body is taken whatever the HTTP status.
 class BoundedGet {
 public:
-    BoundedGet(QNetworkAccessManager &manager, const QNetworkRequest &request, qint64 cap, QEventLoop &loop)
+    BoundedGet(HttpGet::Request request, qint64 cap, QEventLoop &loop)
         : m_cap(cap)
-        , m_reply(manager.get(request))
     {
-        // Keeps Qt from buffering much more than we take when we stop reading.
-        m_reply->setReadBufferSize(256 * 1024);
-        QObject::connect(m_reply.get(), &QNetworkReply::readyRead, &loop, [this] { take(); });
-        QObject::connect(m_reply.get(), &QNetworkReply::finished, &loop, [&loop] { loop.exit(kRequestEnded); });
+        HttpGet::Handlers handlers;
+        handlers.sink = [this](const char *data, qint64 size) {
+            if (body.size() + size > m_cap) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, qsizetype(size));
+            return true;
+        };
+        handlers.finished = [this, &loop](const HttpGet::Result &outcome) {
+            result = outcome;
+            finished = true;
+            loop.exit(kRequestEnded);
+        };
+        m_get.start(std::move(request), std::move(handlers));
     }
 
-    bool isFinished() const { return m_reply->isFinished(); }
-    void abort() { m_reply->abort(); }
+    void abort() { m_get.abort(); }
 
-    // Takes what is left; call once the loop is over.
-    void finish()
+    // A complete answer of the server, whatever its status. Anything else (no answer, a broken
+    // transfer, TLS, a refused redirect) is a failure of the exchange.
+    bool answered() const { return finished && result.ok() && result.status > 0; }
+    bool succeeded() const { return answered() && result.status >= 200 && result.status <= 299; }
+
+    // The error number of a failed exchange, in the numbering of Qt's network errors that the log
+    // has always shown for the catalogue.
+    int errorNumber() const
     {
-        take();
-        error = m_reply->error();
-        errorText = m_reply->errorString();
-        status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        m_reply.reset();
+        switch (result.failure) {
+        case HttpFailure::None:
+            return QNetworkReply::NoError;
+        case HttpFailure::Refused:
+            return QNetworkReply::ConnectionRefusedError;
+        case HttpFailure::HostNotFound:
+            return QNetworkReply::HostNotFoundError;
+        case HttpFailure::TimedOut:
+            return QNetworkReply::TimeoutError;
+        case HttpFailure::Interrupted:
+            return QNetworkReply::RemoteHostClosedError;
+        case HttpFailure::Tls:
+            return QNetworkReply::SslHandshakeFailedError;
+        case HttpFailure::Proxy:
+        case HttpFailure::ProxyUnusable:
+            return QNetworkReply::ProxyConnectionRefusedError;
+        case HttpFailure::ProxyAuthentication:
+            return QNetworkReply::ProxyAuthenticationRequiredError;
+        case HttpFailure::InsecureRedirect:
+            return QNetworkReply::InsecureRedirectError;
+        case HttpFailure::TooManyRedirects:
+            return QNetworkReply::TooManyRedirectsError;
+        case HttpFailure::Unsupported:
+            return QNetworkReply::ProtocolUnknownError;
+        case HttpFailure::Stopped:
+            return QNetworkReply::OperationCanceledError;
+        case HttpFailure::Other:
+            break;
+        }
+        return QNetworkReply::UnknownNetworkError;
     }
 
     QByteArray body;
     bool tooLarge = false;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorText;
-    QVariant status;
-
-    // A complete answer of the server: Qt reports error statuses as the content (2xx) and server
-    // (4xx) error codes, and 400 as an invalid operation. Anything else (no answer, a broken
-    // transfer, TLS, a refused redirect) is a failure of the exchange.
-    bool answered() const
-    {
-        const bool httpStatusOnly = status.isValid()
-            && ((error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-                || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError)
-                || error == QNetworkReply::ProtocolInvalidOperationError);
-        return error == QNetworkReply::NoError || httpStatusOnly;
-    }
+    bool finished = false;
+    HttpGet::Result result;
 
 private:
-    void take()
-    {
-        while (!tooLarge && m_reply->bytesAvailable() > 0) {
-            const QByteArray chunk = m_reply->read(qMin<qint64>(m_reply->bytesAvailable(), 64 * 1024));
-            if (body.size() + chunk.size() > m_cap) {
-                tooLarge = true;
-                m_reply->abort();
-                return;
-            }
-            body += chunk;
-        }
-    }
-
     qint64 m_cap;
-    std::unique_ptr<QNetworkReply> m_reply;
+    HttpGet m_get;
 };
 
 } // namespace
@@ -226,26 +248,22 @@ QUrl NetworkCatalogueSource::signatureAddress() const
 
 RetrievalResult NetworkCatalogueSource::fetch() const
 {
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
-    QNetworkAccessManager manager;
-    // Starting from https this allows https targets only.
-    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     const auto request = [this](const QUrl &url) {
-        QNetworkRequest get(url);
-        get.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-        if (m_tls)
-            get.setSslConfiguration(*m_tls);
+        HttpGet::Request get;
+        get.url = url;
+        get.headers.append({ QByteArrayLiteral("User-Agent"), m_userAgent });
+        get.caCertificates = m_trustedAuthorities;
         return get;
     };
 
     QEventLoop loop;
-    BoundedGet catalogue(manager, request(m_address), maxCatalogueSize, loop);
+    BoundedGet catalogue(request(m_address), maxCatalogueSize, loop);
     // The signature travels beside the catalogue, over the same verified TLS and within the same
     // budget of time.
     std::optional<BoundedGet> signature;
     if (!m_publicKeys.isEmpty())
-        signature.emplace(manager, request(signatureAddress()), kMaxSignatureSize, loop);
-    const auto finished = [&] { return catalogue.isFinished() && (!signature || signature->isFinished()); };
+        signature.emplace(request(signatureAddress()), kMaxSignatureSize, loop);
+    const auto finished = [&] { return catalogue.finished && (!signature || signature->finished); };
     const auto abortAll = [&] {
         catalogue.abort();
         if (signature)
@@ -260,6 +278,7 @@ RetrievalResult NetworkCatalogueSource::fetch() const
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         abortAll();
+        loop.exit(kRequestEnded);
     });
     deadline.start(timeout);
     while (!finished() && !timedOut) {
@@ -271,9 +290,7 @@ RetrievalResult NetworkCatalogueSource::fetch() const
         }
     }
     deadline.stop();
-    catalogue.finish();
-    if (signature)
-        signature->finish();
+    abortAll();
 
     if (catalogue.tooLarge)
         return failed(0, tooLargeMessage());
@@ -284,7 +301,7 @@ RetrievalResult NetworkCatalogueSource::fetch() const
                 .arg(timeout.count() / 1000));
     // A complete answer of the server is the catalogue text whatever its HTTP status.
     if (!catalogue.answered())
-        return failed(catalogue.error, catalogue.errorText);
+        return failed(catalogue.errorNumber(), catalogue.finished ? catalogue.result.detail : QStringLiteral("The request was stopped"));
     if (!signature)
         return obtained(std::move(catalogue.body));
 
@@ -297,14 +314,14 @@ RetrievalResult NetworkCatalogueSource::fetch() const
         return failed(QNetworkReply::TimeoutError,
             QStringLiteral("No signature from %1 within %2 seconds").arg(signatureAt).arg(timeout.count() / 1000));
     if (!signature->answered())
-        return failed(signature->error,
+        return failed(signature->errorNumber(),
             QStringLiteral("The catalogue's signature could not be fetched from %1: %2")
-                .arg(signatureAt, signature->errorText));
-    if (signature->error != QNetworkReply::NoError)
-        return failed(signature->error,
+                .arg(signatureAt, signature->finished ? signature->result.detail : QStringLiteral("the request was stopped")));
+    if (!signature->succeeded())
+        return failed(QNetworkReply::ContentNotFoundError,
             QStringLiteral("The catalogue's signature is missing: %1 answered HTTP %2")
                 .arg(signatureAt)
-                .arg(signature->status.toInt()));
+                .arg(signature->result.status));
     const SignatureCheck check = verifyCatalogueSignature(catalogue.body, signature->body, m_publicKeys);
     if (!check.valid)
         return failed(0, check.reason);

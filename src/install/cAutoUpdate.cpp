@@ -1,6 +1,6 @@
 #include "cAutoUpdate.h"
 
-#include "CurlTransfer.h"
+#include "HttpGet.h"
 #include "DebugPrint.h"
 #include "ErrorReport.h"
 #include "PackageRoute.h"
@@ -22,12 +22,12 @@ bool isFetchable(const QUrl &url)
 }
 
 // The request for a package: a plain GET that names the program, as the catalogue request does.
-CurlTransfer::Request packageRequest(const QUrl &url, const cAutoUpdate::Settings &settings)
+HttpGet::Request packageRequest(const QUrl &url, const cAutoUpdate::Settings &settings)
 {
-    CurlTransfer::Request request;
+    HttpGet::Request request;
     request.url = url;
     request.headers.append({QByteArrayLiteral("User-Agent"), userAgent()});
-    request.tls = settings.tls;
+    request.caCertificates = trustedAuthorities(settings.tls);
     return request;
 }
 
@@ -96,24 +96,27 @@ void cAutoUpdate::start()
     m_lastByteMs = 0;
     m_digest.reset(UpdateSHA256.state == PackageDigest::State::Given ? new BackgroundDigest : nullptr);
 
-    m_transfer = new CurlTransfer;
-    CurlTransfer::Handlers handlers;
+    m_transfer = new HttpGet;
+    HttpGet::Handlers handlers;
     handlers.sink = [this](const char *data, qint64 size) { return receive(data, size); };
-    handlers.headerReceived = [this](qint64 announced) { headerReceived(announced); };
+    handlers.head = [this](const HttpResponse &response) {
+        headerReceived(response.contentLength());
+        return true;
+    };
     // Written out whenever the network pauses, so the file holds what has arrived.
     handlers.drained = [this] {
         if (!flush())
             fail(m_writeError);
     };
-    handlers.finished = [this](const CurlTransfer::Result &result) { transferFinished(result); };
+    handlers.finished = [this](const HttpGet::Result &result) { transferFinished(result); };
     m_transfer->start(packageRequest(url, m_settings), std::move(handlers));
     m_idle.start(m_settings.idleTimeout);
 }
 
-void cAutoUpdate::transferFinished(const CurlTransfer::Result &result)
+void cAutoUpdate::transferFinished(const HttpGet::Result &result)
 {
-    if (!result.ok) {
-        fail(m_writeError.isEmpty() ? result.errorMessage : m_writeError);
+    if (!result.ok()) {
+        fail(m_writeError.isEmpty() ? result.detail : m_writeError);
         return;
     }
     if (!flush()) {
@@ -132,7 +135,7 @@ void cAutoUpdate::transferFinished(const CurlTransfer::Result &result)
     stopTransfer();
     if (!packageMatchesDigest())
         return;
-    FileReceived(result.url, result.httpStatus, localPath);
+    FileReceived(result.url.toString(), result.status, localPath);
     if (self)
         emit ended();
 }
@@ -247,7 +250,7 @@ void cAutoUpdate::stopTransfer()
 {
     m_idle.stop();
     if (m_transfer) {
-        CurlTransfer *transfer = m_transfer;
+        HttpGet *transfer = m_transfer;
         m_transfer = nullptr;
         transfer->abort();
         // Later: this may run inside the transfer's own event handler.

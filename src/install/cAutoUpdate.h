@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BackgroundDigest.h"
-#include "CurlTransfer.h"
+#include "HttpGet.h"
 #include "PackageDigest.h"
 
 #include <QByteArray>
@@ -87,7 +87,7 @@ private:
     bool flush();
     bool writeOut(const char *data, qint64 size);
     void headerReceived(qint64 announcedLength);
-    void transferFinished(const CurlTransfer::Result &result);
+    void transferFinished(const HttpGet::Result &result);
     void idleExpired();
     void reportProgress();
     void fail(const QString &message);
@@ -100,7 +100,7 @@ private:
     ProgressWindows &m_windows;
     InstallProduct m_install;
     Settings m_settings;
-    CurlTransfer *m_transfer = nullptr;
+    HttpGet *m_transfer = nullptr;
     QFile m_file;
     QByteArray m_pending; // the write buffer, allocated once per transfer
     QString m_writeError;

@@ -16,12 +16,6 @@ namespace {
 CURLM *multiOf(void *handle) { return static_cast<CURLM *>(handle); }
 CURL *easyOf(void *handle) { return static_cast<CURL *>(handle); }
 
-void initialiseCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // The proxy as curl spells it; empty: go direct. The empty text is set, too: it keeps curl from
 // reading proxy variables on its own.
 QByteArray curlProxy(const Proxy &proxy)
@@ -80,9 +74,15 @@ CurlTransfer::~CurlTransfer()
     release();
 }
 
+void CurlTransfer::initialise()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 void CurlTransfer::start(const Request &request, Handlers handlers)
 {
-    initialiseCurl();
+    initialise();
     m_handlers = std::move(handlers);
     m_response = HttpResponse();
     m_response.url = request.url;

@@ -76,6 +76,11 @@ public:
     explicit CurlTransfer(QObject *parent = nullptr);
     ~CurlTransfer() override;
 
+    // Sets up libcurl and its TLS library for the process, once (later calls return at once).
+    // start() does it when nobody has; a client that creates its requests ahead calls it then, so
+    // that the first request does not pay for it.
+    static void initialise();
+
     // Starts the request; returns at once. One request per object.
     // Head and Sink are called from inside curl: they must neither abort nor destroy it.
     void start(const Request &request, Handlers handlers);

@@ -333,18 +333,17 @@ TEST_F(DownloadTest, DisconnectStopsTheTransferQuietly)
     download.connection->Disconnect(); // again: no effect
 }
 
-TEST_F(DownloadTest, RedirectsAreFollowedWithinTheSameSafety)
+TEST_F(DownloadTest, RedirectsAreFollowedOnlyToHttps)
 {
+    // From http to http: refused, whatever the start.
     server.route(QStringLiteral("/real.pkg"), { .bodySize = 4096 });
     server.route(QStringLiteral("/moved.pkg"),
         { .status = 302, .location = server.url(QStringLiteral("/real.pkg")).toLatin1() });
     Download download;
     ASSERT_TRUE(download.run(server.url(QStringLiteral("/moved.pkg")), destination()));
-    EXPECT_EQ(download.installs.size(), 1u);
-    EXPECT_EQ(readAll(destination()), bodyBytes(0, 4096));
-    EXPECT_EQ(server.requests.first(), QStringLiteral("/moved.pkg"));
-    EXPECT_EQ(server.requests.last(), QStringLiteral("/real.pkg"));
-    EXPECT_EQ(server.requests.count(QStringLiteral("/real.pkg")), 1);
+    EXPECT_TRUE(download.installs.empty());
+    EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+    EXPECT_EQ(server.requests, QStringList { QStringLiteral("/moved.pkg") });
 }
 
 TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
@@ -358,6 +357,7 @@ TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
     secure.route(QStringLiteral("/Lumora.pkg"), { .bodySize = 100'000 });
     secure.route(QStringLiteral("/downgrade.pkg"),
         { .status = 302, .location = server.url(QStringLiteral("/Lumora.pkg")).toLatin1() });
+    secure.route(QStringLiteral("/moved.pkg"), { .status = 301, .location = "/Lumora.pkg" });
     server.route(QStringLiteral("/Lumora.pkg"), { .bodySize = 100'000 });
 
     // A certificate nobody vouches for.
@@ -377,6 +377,15 @@ TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
         ASSERT_TRUE(download.run(secure.url(QStringLiteral("/Lumora.pkg")), destination()));
         EXPECT_EQ(download.installs.size(), 1u);
         EXPECT_EQ(readAll(destination()), bodyBytes(0, 100'000));
+    }
+    // From https to https, a relative address: followed.
+    {
+        Download download(trusting);
+        ASSERT_TRUE(download.run(secure.url(QStringLiteral("/moved.pkg")), destination(QStringLiteral("m.pkg"))));
+        EXPECT_EQ(download.installs.size(), 1u);
+        EXPECT_EQ(readAll(destination(QStringLiteral("m.pkg"))), bodyBytes(0, 100'000));
+        EXPECT_EQ(secure.requests.mid(secure.requests.size() - 2),
+            (QStringList { QStringLiteral("/moved.pkg"), QStringLiteral("/Lumora.pkg") }));
     }
     // From https to http: not followed.
     {
