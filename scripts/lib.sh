@@ -16,6 +16,7 @@ KESTRIN_PACKAGES=(
   at-spi2-core python3-pyatspi dbus xdotool
   librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml
   libssl-dev libsodium-dev
+  nginx-light tinyproxy socat
 )
 
 kestrin_install_packages() {

@@ -16,7 +16,10 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                  .installations = m_installations,
                                  .launcher = m_launcher,
                                  .messages = messages,
-                                 .answerWaitingRuns = [&singleRun] { singleRun.answerWaiting(); }});
+                                 .answerWaitingRuns = [&singleRun] { singleRun.answerWaiting(); },
+                                 .catalogueObtained = [this](const QByteArray &text) {
+                                     m_installation->PrunePartialDownloads(text);
+                                 }});
     frmMain *window = m_window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 

@@ -32,7 +32,8 @@ HttpFailure classify(const CurlTransfer::Result &result, bool viaProxy)
         return HttpFailure::None;
     if (result.stoppedByCaller)
         return HttpFailure::Stopped;
-    if (result.proxyStatus == 407)
+    // 407 as HTTP asks; some proxies answer a CONNECT with 401.
+    if (result.proxyStatus == 407 || result.proxyStatus == 401)
         return HttpFailure::ProxyAuthentication;
     if (result.proxyStatus != 0 && (result.proxyStatus < 200 || result.proxyStatus > 299))
         return HttpFailure::Proxy;

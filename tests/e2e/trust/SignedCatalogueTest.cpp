@@ -205,7 +205,7 @@ TEST(PackageDigestEndToEnd, AnotherPackageIsNeverValidatedNorOpened)
         const DigestRun run = pressUpdate(element);
         ASSERT_TRUE(run.outcome.endedInTime);
         EXPECT_FALSE(run.outcome.crashed);
-        EXPECT_TRUE(run.outcome.out.contains(QLatin1String("title=Error (The "))) << run.outcome.out.toStdString();
+        EXPECT_TRUE(run.outcome.out.contains(QLatin1String("title=Error (the "))) << run.outcome.out.toStdString();
         EXPECT_TRUE(run.outcome.out.contains(QLatin1String("package: present=0"))) << run.outcome.out.toStdString();
         EXPECT_TRUE(run.outcome.err.contains(QLatin1String("cAutoUpdate.FileReceived Error (0): "))) << run.outcome.err.toStdString();
         EXPECT_FALSE(called(run, "pkgutil")) << "never validated";
