@@ -26,21 +26,23 @@ for s in sockets:
 print(*(s.getsockname()[1] for s in sockets))' "$1"
 }
 
-# bench_authority WORK: WORK/ca.pem and a server certificate for 127.0.0.1 and localhost signed by
-# it (WORK/server.pem, WORK/server.key).
+# bench_authority WORK [NAMES]: WORK/ca.pem and a server certificate for 127.0.0.1, localhost and
+# the further subject names NAMES ("IP:10.1.2.3,DNS:name") signed by it (WORK/server.pem,
+# WORK/server.key).
 bench_authority() {
-  local work=$1
+  local work=$1 names=${2:+,$2}
   openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=Kestrin bench CA" \
     -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null
   openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
     -keyout "$work/server.key" -out "$work/server.csr" 2>/dev/null
-  printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\n' >"$work/server.ext"
+  printf 'subjectAltName=IP:127.0.0.1,DNS:localhost%s\nbasicConstraints=CA:FALSE\n' "$names" >"$work/server.ext"
   openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" -CAcreateserial \
     -days 1 -extfile "$work/server.ext" -out "$work/server.pem" 2>/dev/null
 }
 
 # bench_nginx_start WORK HTTP_PORT HTTPS_PORT [ADDRESS]: serves WORK/served on ADDRESS (127.0.0.1 by
 # default) over plain HTTP and over HTTPS with bench_authority's certificate; sets bench_nginx_pid.
+# BENCH_NGINX_LISTEN adds options to both listen directives (for example "sndbuf=256k").
 # Run it in the network namespace the server belongs to by prefixing BENCH_NGINX_WRAP (for example
 # "ip netns exec NAME").
 bench_nginx_start() {
@@ -67,11 +69,11 @@ http {
   uwsgi_temp_path $work/temp/uwsgi;
   scgi_temp_path $work/temp/scgi;
   server {
-    listen $address:$http_port;
+    listen $address:$http_port ${BENCH_NGINX_LISTEN:-};
     root $work/served;
   }
   server {
-    listen $address:$https_port ssl;
+    listen $address:$https_port ssl ${BENCH_NGINX_LISTEN:-};
     ssl_certificate $work/server.pem;
     ssl_certificate_key $work/server.key;
     root $work/served;

@@ -6,8 +6,10 @@ with an update on offer) on a private Xvfb, waits for its main window, gives it 
 window manager would, presses Return (the Update button is the default button, the first row is
 selected) and waits for the hand-off: the xdg-open stand-in notes the moment it is called. Each
 curl round downloads the same package from the same server. Rounds alternate, each starting with
-the other client. From nginx's log, each window round is split into: from the press to the request,
-the request, and from the last byte sent to the hand-off (digest, rename, pkgutil, hand-off).
+the other client. From nginx's log, each window round is split into: from the press to the request
+(the progress window coming up, the connection and its TLS handshake: nginx starts a request's clock
+after the handshake), the request, and from the last byte sent to the hand-off (the digest's last
+pieces, the rename, pkgutil, the hand-off).
 
 Prints each round, then medians [min - max] and the throughput ratio curl / window per round pair;
 exit status 0 when the median ratio is at least 1.0 (the window at least as fast as curl)."""
@@ -233,6 +235,8 @@ def main():
         print(f"  window       {spread(total)} s ({mib / statistics.median(total):.0f} MiB/s), of which")
         for part, words in (("before", "press to request"), ("request", "request"), ("after", "last byte to hand-off")):
             print(f"    {words:22} {spread([w[part] for w in windows])} s")
+        print("  (nginx starts a request's clock once the TLS handshake is done: the connection and the"
+              " handshake count to 'press to request')")
         print(f"  throughput ratio window / curl: {spread(ratios)}")
         return 0 if statistics.median(ratios) >= 1.0 else 1
     finally:

@@ -32,6 +32,7 @@ void UpdateStarter::UpdateProgram(
         connection->UpdateVersion = product->latestVersion;
         connection->UpdateName = product->name;
         connection->UpdateSHA256 = product->sha256;
+        connection->UpdateProductID = product->productID;
 
         const std::optional<QString> name = packageFileName(product->updateURL);
         if (!name)
