@@ -33,6 +33,7 @@ void UpdateStarter::UpdateProgram(
         connection->UpdateName = product->name;
         connection->UpdateSHA256 = product->sha256;
         connection->UpdateProductID = product->productID;
+        connection->UpdateLength = product->length;
 
         const std::optional<QString> name = packageFileName(product->updateURL);
         if (!name)
