@@ -145,8 +145,9 @@ QStringList NetworkCatalogueSource::buildPublicKeys()
 namespace {
 
 // What the waiting loop returns when one of the requests has ended (or the deadline has passed);
-// anything else is the application quitting, which ends every running loop.
+// anything else is the application quitting, which ends every running loop, or abort().
 constexpr int kRequestEnded = 1;
+constexpr int kAborted = 2;
 
 } // namespace
 
@@ -273,7 +274,13 @@ QUrl NetworkCatalogueSource::signatureAddress() const
     return url;
 }
 
-RetrievalResult NetworkCatalogueSource::fetch() const
+void NetworkCatalogueSource::abort()
+{
+    if (m_running)
+        m_running->exit(kAborted);
+}
+
+RetrievalResult NetworkCatalogueSource::fetch()
 {
     const auto request = [this](const QUrl &url) {
         HttpGet::Request get;
@@ -284,6 +291,7 @@ RetrievalResult NetworkCatalogueSource::fetch() const
     };
 
     QEventLoop loop;
+    m_running = &loop;
     BoundedGet catalogue(request(m_address), maxCatalogueSize, loop);
     // The signature travels beside the catalogue, over the same verified TLS and within the same
     // budget of time.
@@ -309,14 +317,15 @@ RetrievalResult NetworkCatalogueSource::fetch() const
     });
     deadline.start(timeout);
     while (!finished() && !timedOut) {
-        // A run that is being quit is not held for the rest of the time-out: the requests stop
-        // and the retrieval fails at once.
+        // A run that is being quit or closed is not held for the rest of the time-out: the
+        // requests stop and the retrieval fails at once.
         if (loop.exec(QEventLoop::ExcludeUserInputEvents) != kRequestEnded) {
             abortAll();
             break;
         }
     }
     deadline.stop();
+    m_running = nullptr;
     abortAll();
 
     if (catalogue.tooLarge)

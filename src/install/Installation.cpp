@@ -52,6 +52,13 @@ void Installation::PrunePartialDownloads(const QByteArray &catalogue) const
     });
 }
 
+void Installation::StopDownload()
+{
+    if (wAutoUpdate *window = m_windows.window())
+        if (cAutoUpdate *connection = window->Updater())
+            connection->Disconnect();
+}
+
 void Installation::InstallProduct(bool isSelf)
 {
     m_flow.InstallProduct(

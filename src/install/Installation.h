@@ -60,6 +60,9 @@ public:
     // Removes the kept partial downloads that are too old or whose package `catalogue` no longer
     // names (all of them when it cannot be read).
     void PrunePartialDownloads(const QByteArray &catalogue) const;
+    // Stops a transfer under way, quietly (the main window is closing; the folder it writes into
+    // goes next). The progress window stays until it goes with the main window.
+    void StopDownload();
 
     wAutoUpdateWindows &progressWindows() { return m_windows; }
 

@@ -231,17 +231,19 @@ TEST_F(DownloadTest, NoLengthReadsToTheEndAndShowsWhatArrived)
 
 TEST_F(DownloadTest, TheLowSpeedLimitEndsAnAttemptThatTrickles)
 {
+    // The margins are wide: the server shares this thread, and a loaded machine may hold a piece
+    // back for a while without it counting as slow.
     cAutoUpdate::Settings settings = fast();
     settings.lowSpeedBytesPerSecond = 1024;
-    settings.lowSpeedTime = 600ms;
+    settings.lowSpeedTime = 1500ms;
 
     // A trickle that takes far longer than the window in all, but stays above the limit.
     server.route(
-        QStringLiteral("/trickle.pkg"), { .bodySize = 14 * 512, .pieceDelayMs = 100, .pieceSize = 512 });
+        QStringLiteral("/trickle.pkg"), { .bodySize = 24 * 512, .pieceDelayMs = 100, .pieceSize = 512 });
     Download slow(settings);
     ASSERT_TRUE(slow.run(server.url(QStringLiteral("/trickle.pkg")), destination(QStringLiteral("a.pkg"))));
     EXPECT_EQ(slow.installs.size(), 1u);
-    EXPECT_EQ(QFile(destination(QStringLiteral("a.pkg"))).size(), 14 * 512);
+    EXPECT_EQ(QFile(destination(QStringLiteral("a.pkg"))).size(), 24 * 512);
 
     // A stall in the middle, and one below the limit: each attempt ends, the last one fails.
     server.route(QStringLiteral("/stall.pkg"),

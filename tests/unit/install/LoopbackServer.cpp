@@ -30,6 +30,7 @@ struct LoopbackServer::Connection {
     QByteArray request;
     bool answering = false;
     bool waiting = false; // a trickle's next piece is due later
+    QString path;
     Answer answer;
     qint64 sent = 0; // the position in the body
     qint64 limit = 0;
@@ -138,6 +139,7 @@ void LoopbackServer::readRequest(Connection *connection)
     heads << connection->request.left(end);
     const int index = int(heads.size()) - 1;
     connection->answering = true;
+    connection->path = path;
     QList<Answer> &answers = m_routes[path];
     if (answers.isEmpty())
         answers.append(Answer { 404, 9 });
@@ -240,7 +242,27 @@ void LoopbackServer::pump(Connection *connection)
         if (connection->request.contains("\r\n\r\n"))
             QTimer::singleShot(0, this, [this, connection] { readRequest(connection); });
     }
-    // Stall: nothing more is sent; the connection stays open.
+    // Stall, and Hold until it is released: nothing more is sent; the connection stays open.
+}
+
+void LoopbackServer::release(const QString &path)
+{
+    for (Connection *connection : m_connections) {
+        if (!connection->socket || !connection->answering || connection->path != path
+            || connection->answer.then != Answer::Then::Hold)
+            continue;
+        connection->answer.then = Answer::Then::Finish;
+        connection->answer.sendOnly = -1;
+        connection->limit = connection->answer.bodySize;
+        pump(connection);
+    }
+    // Answers that start later do not hold either.
+    for (Answer &answer : m_routes[path]) {
+        if (answer.then == Answer::Then::Hold) {
+            answer.then = Answer::Then::Finish;
+            answer.sendOnly = -1;
+        }
+    }
 }
 
 bool makeLoopbackCertificate(QSslCertificate &certificate, QSslKey &key)
