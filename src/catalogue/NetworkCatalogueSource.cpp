@@ -223,6 +223,9 @@ public:
     // has always shown for the catalogue.
     int errorNumber() const
     {
+        // Stopped before it ended: the run is being closed or quit.
+        if (!finished)
+            return QNetworkReply::OperationCanceledError;
         switch (result.failure) {
         case HttpFailure::None:
             return QNetworkReply::NoError;

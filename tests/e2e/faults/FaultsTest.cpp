@@ -315,7 +315,6 @@ TEST_F(Faults, EachSignalEndsTheRunInOrderAndLeavesNothingBehind)
     server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"),
         { .status = 200, .bodySize = 4 << 20, .sendOnly = 1 << 20, .then = test::Answer::Then::Hold });
     const QStringList tmpBefore = entries(sandbox.tmp());
-    const QString partial = sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg");
     const struct {
         const char *name;
         int number;
@@ -343,7 +342,7 @@ TEST_F(Faults, EachSignalEndsTheRunInOrderAndLeavesNothingBehind)
             Running run(sandbox.driver(), {}, driven);
             ASSERT_TRUE(run.started());
             const bool reached = at == "download"
-                ? run.waitUntil([&] { return QFileInfo(partial).size() > 0; }, 20s)
+                ? run.waitUntil([&] { return partialSize(sandbox.runFolder()) > 0; }, 20s)
                 : run.waitForOutput(at == "idle" ? QStringLiteral("moment: evaluated") : QStringLiteral("moment: message"), 20s);
             ASSERT_TRUE(reached);
             ASSERT_TRUE(QFileInfo::exists(lockFile()));
