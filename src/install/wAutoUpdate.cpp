@@ -17,13 +17,6 @@
 using kestrin::guarded;
 
 namespace {
-kestrin::ProgressWords progressWords()
-{
-    return { AppTexts::strDownloading(), AppTexts::strInstalling(), AppTexts::strDownloadComplete(),
-        GlobalMod::strError(), GlobalMod::strCancel(), AppTexts::strUpdatingTitle(),
-        AppTexts::strDownloadCancelled(), AppTexts::strDownloaded(), AppTexts::strMegabytesOf() };
-}
-
 // The bar takes the keyboard (Tab), so that a screen reader reads it with its meaning: what it
 // measures, its percentage and how many megabytes that is. The megabytes are its description,
 // brought up to date whenever the keyboard arrives rather than at every step while it stays there,
@@ -138,6 +131,18 @@ void wAutoUpdate::ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes)
     render();
 }
 
+void wAutoUpdate::Retrying(const kestrin::RetryNotice &notice)
+{
+    m_progress.retrying(notice);
+    render();
+}
+
+void wAutoUpdate::Resuming(qint64 at)
+{
+    m_progress.resuming(at);
+    render();
+}
+
 void wAutoUpdate::TransferFailed(const QString &message)
 {
     m_progress.failed(message);
@@ -160,7 +165,7 @@ void wAutoUpdate::UpdateComplete(const QString &errorText)
 
 void wAutoUpdate::render()
 {
-    const kestrin::ProgressTexts texts = m_progress.texts(progressWords());
+    const kestrin::ProgressTexts texts = m_progress.texts(kestrin::progressWords());
     if (!texts.windowTitle.isEmpty())
         setWindowTitle(texts.windowTitle);
     stTitle->setText(texts.title);
@@ -197,7 +202,11 @@ void wAutoUpdate::btnCancel_Pressed()
         // The caption is the record of the button's role: "OK" once the outcome is shown.
         const bool finished = btnCancel->text().compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0;
         const QString partial = m_updater ? m_updater->localPath : QString();
-        if (m_updater)
+        // A person's Cancel keeps nothing of this package, here or for later; the program closing
+        // the window (a quit, the main window going) keeps what can be resumed next time.
+        if (m_updater && !finished && !m_closedByProgram)
+            m_updater->Cancel();
+        else if (m_updater)
             m_updater->Disconnect();
         closeWindow(finished ? Closing::Plain : Closing::Cancelled);
         if (finished) {
@@ -230,7 +239,7 @@ void wAutoUpdate::closeWindow(Closing how)
     m_closing = true;
     if (how == Closing::Cancelled) {
         m_progress.cancelled();
-        kestrin::announceWhenActive(parentWidget(), m_progress.texts(progressWords()).announcement);
+        kestrin::announceWhenActive(parentWidget(), m_progress.texts(kestrin::progressWords()).announcement);
     } else {
         m_progress.closed();
     }
@@ -245,7 +254,9 @@ void wAutoUpdate::closeEvent(QCloseEvent *event)
         // The window's close control does what the button does, so a partial package does not
         // stay behind and a finished operation still refreshes the list.
         m_inCloseEvent = true;
+        m_closedByProgram = !event->spontaneous();
         btnCancel_Pressed();
+        m_closedByProgram = false;
         m_inCloseEvent = false;
     }
     // QWidget's handler, not QDialog's: QDialog::closeEvent goes through reject(), which this

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -179,7 +180,14 @@ void frmMain::keyPressEvent(QKeyEvent *event)
     // row without an update, Return opens the row's release notes, as the row's reading says.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnUpdate->isDefault()) {
         if (btnUpdate->isEnabled()) {
-            btnUpdate->animateClick();
+            // The update starts at once: an animated click would hold it back for its tenth of a
+            // second. The button shows the press for that moment all the same.
+            const QPointer<QPushButton> button(btnUpdate);
+            button->click();
+            if (button) {
+                button->setDown(true);
+                QTimer::singleShot(100, button, [button] { button->setDown(false); });
+            }
         } else if (lstMain->hasFocus()) {
             const int row = lstMain->selectedRow();
             const ProductRef product = lstMain->rowTag(row);

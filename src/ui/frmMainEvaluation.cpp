@@ -66,6 +66,7 @@ bool frmMain::DownloadXML()
         switch (result.outcome) {
         case kestrin::RetrievalOutcome::Obtained:
             xmlData = std::move(result.text);
+            m_services.catalogueObtained(xmlData);
             return true;
         case kestrin::RetrievalOutcome::HostUnreachable:
             ShowMessage(GlobalMod::strError(), AppTexts::strNoInternet(), QStringLiteral("OK"));

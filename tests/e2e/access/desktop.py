@@ -174,10 +174,10 @@ def first_slow(number):
 class Pace:
     """How one request is answered: `delay` seconds between pieces of 64 KiB; the connection cut
     after `cut_after` bytes (None: never); with `hold`, the answer stops after that many bytes until
-    `release` is set."""
+    `release` is set; a `status` other than 200 is answered with a short error page."""
 
-    def __init__(self, delay=0, cut_after=None, hold=None):
-        self.delay, self.cut_after, self.hold = delay, cut_after, hold
+    def __init__(self, delay=0, cut_after=None, hold=None, status=200):
+        self.delay, self.cut_after, self.hold, self.status = delay, cut_after, hold, status
         self.release = threading.Event()
 
 
@@ -199,6 +199,14 @@ class PackageServer:
             def do_GET(self):
                 outer.requests.append(self.path)
                 pace = outer.pace(len(outer.requests))
+                if pace.status != 200:
+                    page = b"<html><body>No such package</body></html>"
+                    self.send_response(pace.status)
+                    self.send_header("Content-Type", "text/html")
+                    self.send_header("Content-Length", str(len(page)))
+                    self.end_headers()
+                    self.wfile.write(page)
+                    return
                 self.send_response(200)
                 self.send_header("Content-Type", "application/octet-stream")
                 self.send_header("Content-Length", str(outer.size))

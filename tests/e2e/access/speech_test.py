@@ -58,9 +58,11 @@ ROW_DE = ("Lumora Photo, Installierte Version 4.1.0, Verfügbare Version 4.2.0, 
 BACK_TO_LIST_EN = ["Kestrin: DEBUG frame.", "Available app updates tree", ROW_EN]
 
 # How each package request goes: each stops after its first megabyte, until the step that lets it
-# go on (the first is cancelled there); the German one is then cut.
+# go on (the first is cancelled there); the German one is then cut, and its retry finds the package
+# gone.
 MEGABYTE = 16 * PIECE
-PACE = {1: Pace(hold=MEGABYTE), 2: Pace(hold=MEGABYTE), 3: Pace(hold=MEGABYTE, cut_after=MEGABYTE)}
+PACE = {1: Pace(hold=MEGABYTE), 2: Pace(hold=MEGABYTE), 3: Pace(hold=MEGABYTE, cut_after=MEGABYTE),
+        4: Pace(status=404)}
 
 
 def arrives(number):
@@ -106,8 +108,9 @@ GERMAN = [
     ("Return starts the update, in German", ["Return"],
      [Like(r"Lumora Photo wird aktualisiert Dialog Wird geladen: Lumora Photo 4\.2\.0 [01] MB / 3 MB\."),
       "Abbrechen Druckknopf."]),
-    ("the connection is cut: the failure is told, in German", arrives(3),
-     [Like(r"Benachrichtigung Fehler .+")]),
+    ("the connection is cut: the retry is told, then the failure of the retry, in German", arrives(3),
+     [Like(r"Benachrichtigung Verbindung unterbrochen, neuer Versuch in \d+ s \(Versuch 2 von 5\)\.?"),
+      Like(r"Benachrichtigung Fehler \(der Server antwortete mit 404 Not Found\)\.?")]),
     ("Return on the focused Cancel closes the window: told, and the list is read again", ["Return"],
      ["Kestrin: DEBUG Rahmen.", "Benachrichtigung Download abgebrochen.", "Verfügbare App-Updates Baum",
       ROW_DE]),
