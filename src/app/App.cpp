@@ -30,11 +30,14 @@ App::~App()
     kestrin::installLogger(nullptr);
 }
 
-void App::Opening(const QString &commandLine)
+void App::Opening(const QString &commandLine, bool scheduled)
 {
+    // Whatever fails below, a scheduled run stays quiet.
+    isScheduled = scheduled;
+    isSilent = scheduled;
     kestrin::guarded("App.Opening", [&] {
         GlobalMod::AppStartup();
-        isSilent = kestrin::readSilentMode(commandLine);
+        isSilent = kestrin::readSilentMode(commandLine, scheduled);
     });
 }
 

@@ -33,7 +33,8 @@ public:
     static App *instance() { return static_cast<App *>(QCoreApplication::instance()); }
 
     // The opening handler: globals, automatic quit, and silent mode from the whole command line.
-    void Opening(const QString &commandLine);
+    // `scheduled` for a run the schedule started (--scheduled), which is silent as well.
+    void Opening(const QString &commandLine, bool scheduled = false);
 
     // The process ends when the last window it tracks closes. A hidden window still counts as
     // open, which is why this is not Qt's last-visible-window rule.
