@@ -9,14 +9,16 @@
 
 namespace kestrin {
 
-WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages)
+WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
+                     std::function<void()> checkCompleted)
     : m_app(app), m_installations(m_runner), m_launcher(m_runner)
 {
     m_window = new frmMain(app, {.catalogue = catalogue,
                                  .installations = m_installations,
                                  .launcher = m_launcher,
                                  .messages = messages,
-                                 .answerWaitingRuns = [&singleRun] { singleRun.answerWaiting(); }});
+                                 .answerWaitingRuns = [&singleRun] { singleRun.answerWaiting(); },
+                                 .checkCompleted = std::move(checkCompleted)});
     frmMain *window = m_window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 
@@ -39,6 +41,7 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     // the window at its end as any run a person starts; a window already evaluated comes forward.
     QObject::connect(&singleRun, &SingleRun::windowWanted, window, [this] {
         m_app.isSilent = false;
+        m_app.isScheduled = false;
         if (m_window->tmrLaunch->isActive() || m_window->tmrLoadXML->isActive())
             return;
         m_window->show();

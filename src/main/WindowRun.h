@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class App;
@@ -25,8 +26,10 @@ class SingleRun;
 // exactly as the program is.
 class WindowRun {
 public:
-    // `catalogue` and `messages` must outlive the run.
-    WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages);
+    // `catalogue` and `messages` must outlive the run. `checkCompleted` is called when the run has
+    // completed a check (see MainWindowServices::checkCompleted).
+    WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
+              std::function<void()> checkCompleted = [] {});
     ~WindowRun();
     WindowRun(const WindowRun &) = delete;
     WindowRun &operator=(const WindowRun &) = delete;

@@ -65,6 +65,9 @@ struct MainWindowServices {
     // Answers the later runs that wait for this one; a person's request for the window clears
     // silent mode. Asked just before a silent run closes, which would leave the request unread.
     std::function<void()> answerWaitingRuns = [] {};
+    // A check has completed: a catalogue obtained in this evaluation has been read to its end (the
+    // schedule counts its interval from here). Not for the debug file, which is no check.
+    std::function<void()> checkCompleted = [] {};
 };
 
 } // namespace kestrin

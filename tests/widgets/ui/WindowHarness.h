@@ -152,7 +152,8 @@ public:
                                     .supportFolder = supportFolder,
                                     .hiddenRunStaysAlive = hiddenRunStaysAlive,
                                     .pictures = pictures,
-                                    .answerWaitingRuns = answerWaitingRuns};
+                                    .answerWaitingRuns = answerWaitingRuns,
+                                    .checkCompleted = [this] { ++checksCompleted; }};
         window = new frmMain(modes, services);
         if (!launch)
             window->tmrLaunch->stop();
@@ -180,6 +181,7 @@ public:
     PictureStore::Loader pictures = &PictureStore::compiledPicture;
     std::function<void()> answerWaitingRuns = [] {};
     int adminChecks = 0;
+    int checksCompleted = 0;
     bool windowVisibleAtAdminCheck = false;
     QList<ProductRef> updates;
     QList<int> exitStatuses;
