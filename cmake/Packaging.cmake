@@ -49,4 +49,5 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Schedule.cmake)
 include(CPack)
