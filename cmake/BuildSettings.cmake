@@ -48,3 +48,8 @@ foreach(_kestrin_key IN LISTS KESTRIN_CATALOGUE_PUBLIC_KEYS)
 endforeach()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
+
+# The generated header belongs to no room of the source tree: every target that reads a build
+# setting links this.
+add_library(kestrin_buildsettings INTERFACE)
+target_include_directories(kestrin_buildsettings INTERFACE ${CMAKE_BINARY_DIR}/generated)

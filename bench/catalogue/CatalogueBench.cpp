@@ -12,6 +12,7 @@
 #include "Evaluation.h"
 #include "Installations.h"
 #include "ProcessRunner.h"
+#include "Texts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,6 +90,7 @@ Measurement measure(int entries, int repetitions, const QString &root,
     context.language = QStringLiteral("en-GB");
     context.osVersionNumber = 14.4;
     context.installations = &installations;
+    context.statusTexts = statusTexts();
     Measurement result;
     result.bundles = bundles;
     result.entries = entries;

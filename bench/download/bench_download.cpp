@@ -12,9 +12,10 @@
 // Every download runs in a fresh process, the connection's as well as curl's, so that the CPU time
 // (user + system) and the peak resident memory come from the kernel's accounting of that process
 // alone (wait4). Wall time is each client's own measure of the transfer, from the request to the
-// last byte in the file: curl's time_total, the connection's clock around Update. The CA is trusted
-// through the connection's own TLS configuration and curl's --cacert; the program's defaults keep
-// the system's roots.
+// last byte in the file: curl's time_total, the connection's clock around Update. The connection
+// reports to the program's own progress window (on the offscreen platform), as in a run; its bar is
+// what the progress figures watch. The CA is trusted through the connection's own TLS configuration
+// and curl's --cacert; the program's defaults keep the system's roots.
 //
 // Exit status 0 when the HTTPS goals hold: 1 GiB at >= 0.9 of curl's throughput and <= 1.5 times
 // its CPU time, 16 MiB at >= 0.8, peak memory growing by < 16 MiB from 16 MiB to 1 GiB, a progress
@@ -26,16 +27,19 @@
 #include "NetworkCatalogueSource.h"
 #include "ProcessRunner.h"
 #include "PackageDigest.h"
-#include "ProgressWindow.h"
 #include "Sha256.h"
+#include "Texts.h"
 #include "cAutoUpdate.h"
+#include "wAutoUpdate.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTemporaryFile>
@@ -44,7 +48,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -62,12 +68,15 @@ constexpr qint64 MiB = 1024 * 1024;
 
 // --- The child: one measurement through the program's own code ---------------------------------
 
-// The connection needs a progress window; this one notes when each report came.
-class TimingWindow : public ProgressWindow {
+// The connection shows its progress in the program's own progress window (on the offscreen
+// platform), as in a run; its bar is watched as a person would watch it, each change a report.
+class ReportClock {
 public:
-    void Associate(cAutoUpdate *) override { }
-    void Downloading(const QString &, const QString &) override { }
-    void ReceivingProgressed(qint64 received, qint64) override
+    explicit ReportClock(wAutoUpdate &window)
+    {
+        QObject::connect(window.pbDownload, &QProgressBar::valueChanged, window.pbDownload, [this] { report(); });
+    }
+    void report()
     {
         const qint64 now = clock.nsecsElapsed();
         // Gaps while the body streams; the wait for the first byte (connection, TLS handshake) is
@@ -78,28 +87,13 @@ public:
             firstReportNs = now;
         lastReportNs = now;
         ++reports;
-        bytes = received;
     }
-    void TransferFailed(const QString &message) override { failure = message; }
-    void Installing() override { }
-    void UpdateComplete(const QString &) override { }
-    void Close() override { }
-    void BringToFront() override { }
 
     QElapsedTimer clock;
     qint64 firstReportNs = 0;
     qint64 lastReportNs = 0;
     qint64 longestGapNs = 0;
     qint64 reports = 0;
-    qint64 bytes = 0;
-    QString failure;
-};
-
-class TimingWindows : public ProgressWindows {
-public:
-    ProgressWindow &open() override { return window; }
-    ProgressWindow *current() override { return &window; }
-    TimingWindow window;
 };
 
 QSslConfiguration trusting(const QString &caFile)
@@ -109,32 +103,47 @@ QSslConfiguration trusting(const QString &caFile)
     return tls;
 }
 
+// A connection as the program starts one, with its progress window open; the window owns it.
+struct Started {
+    std::unique_ptr<wAutoUpdate> window;
+    cAutoUpdate *connection = nullptr;
+};
+
+Started startDownload(wAutoUpdateWindows &windows, cAutoUpdate::InstallProduct install, const QString &url,
+    const QString &caFile, const QString &sha256 = {})
+{
+    cAutoUpdate::Settings settings;
+    settings.tls = trusting(caFile);
+    auto *connection = new cAutoUpdate(windows, std::move(install), settings);
+    connection->UpdateName = QStringLiteral("Bench");
+    connection->UpdateURL = url;
+    if (!sha256.isEmpty())
+        connection->UpdateSHA256 = addDigestElement({}, true, sha256);
+    windows.open();
+    return { std::unique_ptr<wAutoUpdate>(windows.window()), connection };
+}
+
 // Prints: seconds bytes reports longest-report-gap-ms. With a digest the connection checks the
 // package against it, as for a catalogue entry that carries one.
 int childDownload(const QString &url, const QString &file, const QString &caFile, const QString &sha256)
 {
-    TimingWindows windows;
+    wAutoUpdateWindows windows(nullptr, {});
     bool received = false;
-    cAutoUpdate::Settings settings;
-    settings.tls = trusting(caFile);
-    cAutoUpdate connection(windows, [&](bool) { received = true; }, settings);
-    connection.UpdateName = QStringLiteral("Bench");
-    connection.UpdateURL = url;
-    if (!sha256.isEmpty())
-        connection.UpdateSHA256 = addDigestElement({}, true, sha256);
+    const Started started = startDownload(windows, [&](bool) { received = true; }, url, caFile, sha256);
+    ReportClock reports(*started.window);
     QEventLoop loop;
-    QObject::connect(&connection, &cAutoUpdate::ended, &loop, &QEventLoop::quit);
-    windows.window.clock.start();
-    connection.Update(file);
-    if (connection.isTransferring())
+    QObject::connect(started.connection, &cAutoUpdate::ended, &loop, &QEventLoop::quit);
+    reports.clock.start();
+    started.connection->Update(file);
+    if (started.connection->isTransferring())
         loop.exec();
-    const double seconds = double(windows.window.clock.nsecsElapsed()) / 1e9;
+    const double seconds = double(reports.clock.nsecsElapsed()) / 1e9;
     if (!received) {
-        std::fprintf(stderr, "download failed: %s\n", qPrintable(windows.window.failure));
+        std::fprintf(stderr, "download failed: %s\n", qPrintable(started.window->stTitle->text()));
         return 1;
     }
-    std::printf("%.6f %lld %lld %.3f\n", seconds, QFileInfo(file).size(), windows.window.reports,
-        double(windows.window.longestGapNs) / 1e6);
+    std::printf("%.6f %lld %lld %.3f\n", seconds, QFileInfo(file).size(), reports.reports,
+        double(reports.longestGapNs) / 1e6);
     return 0;
 }
 
@@ -144,12 +153,9 @@ int childDownload(const QString &url, const QString &file, const QString &caFile
 // bytes-written-after-that
 int childCancel(const QString &url, const QString &file, const QString &caFile)
 {
-    TimingWindows windows;
-    cAutoUpdate::Settings settings;
-    settings.tls = trusting(caFile);
-    cAutoUpdate connection(windows, [](bool) { }, settings);
-    connection.UpdateName = QStringLiteral("Bench");
-    connection.UpdateURL = url;
+    wAutoUpdateWindows windows(nullptr, {});
+    const Started started = startDownload(windows, [](bool) { }, url, caFile);
+    cAutoUpdate &connection = *started.connection;
     QEventLoop loop;
     QObject::connect(&connection, &cAutoUpdate::ended, &loop, &QEventLoop::quit);
 
@@ -166,11 +172,12 @@ int childCancel(const QString &url, const QString &file, const QString &caFile)
             &loop, [&, posted] { longestProbeNs = std::max(longestProbeNs, clock.nsecsElapsed() - posted); },
             Qt::QueuedConnection);
     });
-    // The press: once a quarter of the package is in, while it still streams at full speed.
+    // The press: once a quarter of the package is in, while it still streams at full speed. The
+    // connection is stopped as the button stops it; the partial file stays, to be measured.
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (windows.window.bytes < 256 * MiB)
+        if (QFileInfo(file).size() < 256 * MiB)
             return;
         watch.stop();
         probe.stop();
@@ -186,14 +193,13 @@ int childCancel(const QString &url, const QString &file, const QString &caFile)
             Qt::QueuedConnection);
     });
     clock.start();
-    windows.window.clock.start();
     connection.Update(file);
     probe.start();
     watch.start();
     if (connection.isTransferring())
         loop.exec();
     if (pressMs < 0) {
-        std::fprintf(stderr, "the transfer ended before the press: %s\n", qPrintable(windows.window.failure));
+        std::fprintf(stderr, "the transfer ended before the press: %s\n", qPrintable(started.window->stTitle->text()));
         return 1;
     }
     std::printf("%.3f %.3f %lld %lld\n", pressMs, double(longestProbeNs) / 1e6, atPress,
@@ -218,6 +224,7 @@ int childCatalogue(const QString &url, const QString &caFile)
     context.language = QStringLiteral("en-GB");
     context.osVersionNumber = 10.911;
     context.installations = &installations;
+    context.statusTexts = statusTexts();
     Evaluation evaluation = evaluateCatalogue(retrieved.text, context);
     sortRows(evaluation.rows);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
@@ -634,23 +641,36 @@ int driver(const QStringList &arguments)
     return pass ? 0 : 1;
 }
 
+int child(const QStringList &arguments)
+{
+    const QString &what = arguments[2];
+    if (what == QLatin1String("download") && arguments.size() == 6)
+        return childDownload(arguments[3], arguments[4], arguments[5], QString());
+    if (what == QLatin1String("download") && arguments.size() == 7)
+        return childDownload(arguments[3], arguments[4], arguments[5], arguments[6]);
+    if (what == QLatin1String("cancel") && arguments.size() == 6)
+        return childCancel(arguments[3], arguments[4], arguments[5]);
+    if (what == QLatin1String("catalogue") && arguments.size() == 5)
+        return childCatalogue(arguments[3], arguments[4]);
+    return 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() >= 3 && arguments[1] == QLatin1String("--child")) {
-        const QString &what = arguments[2];
-        if (what == QLatin1String("download") && arguments.size() == 6)
-            return childDownload(arguments[3], arguments[4], arguments[5], QString());
-        if (what == QLatin1String("download") && arguments.size() == 7)
-            return childDownload(arguments[3], arguments[4], arguments[5], arguments[6]);
-        if (what == QLatin1String("cancel") && arguments.size() == 6)
-            return childCancel(arguments[3], arguments[4], arguments[5]);
-        if (what == QLatin1String("catalogue") && arguments.size() == 5)
-            return childCatalogue(arguments[3], arguments[4]);
-        return 2;
+    if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
+        // A child shows the program's progress window, on no screen. What that platform cannot do
+        // (raise a window) and where it keeps no runtime folder are no news for a measurement; the
+        // child's standard error is for its own failures.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+        });
+        QApplication app(argc, argv);
+        return child(QCoreApplication::arguments());
     }
-    return driver(arguments);
+    QCoreApplication app(argc, argv);
+    return driver(QCoreApplication::arguments());
 }

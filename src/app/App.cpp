@@ -4,17 +4,14 @@
 #include "CommandLine.h"
 #include "ErrorReport.h"
 #include "SystemLog.h"
-#include "frmLogging.h"
 
 #include <QLocale>
+#include <QWidget>
 
 App::App(int &argc, char **argv)
     : QApplication(argc, argv), m_systemLog(std::make_unique<kestrin::SystemLogSink>())
 {
-    // Only a pre-release build has a log window.
-    if (StageCode != 3)
-        m_windowLog = std::make_unique<kestrin::LogWindowSink>([this](QWidget *window) { trackWindow(window); });
-    m_logger = std::make_unique<kestrin::Logger>(StageCode, m_systemLog.get(), m_windowLog.get());
+    m_logger = std::make_unique<kestrin::Logger>(StageCode, m_systemLog.get());
     kestrin::installLogger(m_logger.get());
     kestrin::installTranslations(QLocale::system().uiLanguages());
     setApplicationName(QStringLiteral("Kestrin"));
@@ -25,9 +22,20 @@ App::App(int &argc, char **argv)
 
 App::~App()
 {
-    if (m_windowLog && m_windowLog->window())
-        delete m_windowLog->window();
     kestrin::installLogger(nullptr);
+    // The log window goes with its sink, while the windows this object tracks are still known.
+    m_windowLog.reset();
+}
+
+void App::setWindowLog(std::unique_ptr<kestrin::LogSink> windowLog)
+{
+    // Only a pre-release build has a log window.
+    if (StageCode == 3)
+        return;
+    auto logger = std::make_unique<kestrin::Logger>(StageCode, m_systemLog.get(), windowLog.get());
+    kestrin::installLogger(logger.get());
+    m_logger = std::move(logger);
+    m_windowLog = std::move(windowLog);
 }
 
 void App::Opening(const QString &commandLine, bool scheduled)

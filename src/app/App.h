@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace kestrin {
-class LogWindowSink;
+class LogSink;
 class SystemLogSink;
 } // namespace kestrin
 
@@ -36,6 +36,11 @@ public:
     // `scheduled` for a run the schedule started (--scheduled), which is silent as well.
     void Opening(const QString &commandLine, bool scheduled = false);
 
+    // Where a pre-release build's diagnostic lines go beside the system log: the log window, which
+    // lives above the application object and is handed in by the program's entry. Owned from here
+    // on; a final release ignores it.
+    void setWindowLog(std::unique_ptr<kestrin::LogSink> windowLog);
+
     // The process ends when the last window it tracks closes. A hidden window still counts as
     // open, which is why this is not Qt's last-visible-window rule.
     void trackWindow(QWidget *window);
@@ -48,7 +53,7 @@ protected:
 
 private:
     std::unique_ptr<kestrin::SystemLogSink> m_systemLog;
-    std::unique_ptr<kestrin::LogWindowSink> m_windowLog;
+    std::unique_ptr<kestrin::LogSink> m_windowLog;
     std::unique_ptr<kestrin::Logger> m_logger;
     QList<QPointer<QWidget>> m_windows;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsScopes.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSettings>
@@ -25,12 +27,6 @@ struct CheckSettings {
     // administrator sees which scope decided.
     QString automaticChecksSource;
     QString checkIntervalSource;
-};
-
-// One settings file, read through QSettings.
-struct SettingsFile {
-    QString path;
-    QSettings::Format format = QSettings::IniFormat;
 };
 
 // The two settings from `files`, the most authoritative first (the system's scope, then the

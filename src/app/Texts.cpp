@@ -1,5 +1,7 @@
 #include "Texts.h"
 
+#include "Evaluation.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTranslator>
@@ -64,6 +66,12 @@ bool installTranslations(const QStringList &preferredLanguages)
         return false;
     }
     return QCoreApplication::installTranslator(translator);
+}
+
+StatusTexts statusTexts()
+{
+    return { AppTexts::strUpToDate(), AppTexts::strUpdateAvailable(), AppTexts::strUpdateAvailableToPurchase(),
+        AppTexts::strMinReq() };
 }
 
 } // namespace kestrin

@@ -57,6 +57,10 @@ QString spokenLanguage(const QStringList &preferredLanguages);
 // Returns whether one was installed; for English none is needed, every text is its default.
 bool installTranslations(const QStringList &preferredLanguages);
 
+// The status texts of the rows, in the user's language, for the catalogue's evaluation.
+struct StatusTexts;
+StatusTexts statusTexts();
+
 } // namespace kestrin
 
 // The application object's texts. App inherits them, so callers write App::strNoInternet(); code

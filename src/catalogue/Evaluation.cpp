@@ -3,7 +3,6 @@
 #include "CatalogueReader.h"
 #include "ErrorReport.h"
 #include "Installations.h"
-#include "Texts.h"
 #include "Versions.h"
 
 #include <QDir>
@@ -14,14 +13,6 @@
 namespace kestrin {
 
 namespace {
-
-// The status texts in the user's language, looked up once per evaluation rather than per row.
-struct StatusTexts {
-    QString upToDate = AppTexts::strUpToDate();
-    QString updateAvailable = AppTexts::strUpdateAvailable();
-    QString updateToBuy = AppTexts::strUpdateAvailableToPurchase();
-    QString minReq = AppTexts::strMinReq();
-};
 
 bool hasThreeParts(const QString &version)
 {
@@ -112,7 +103,7 @@ Evaluation evaluateCatalogue(const QByteArray &catalogueText, const EvaluationCo
         if (!context.installations)
             throw Error(QStringLiteral("No installation lookup was given"));
         const CatalogueDocument document = parseCatalogue(catalogueText);
-        const StatusTexts texts;
+        const StatusTexts &texts = context.statusTexts;
         for (const CatalogueProduct &product : document.products) {
             if (!servesLanguage(product.language, context.language))
                 continue; // its elements are not read at all

@@ -62,10 +62,20 @@ public:
     virtual QString resolvedPath(const QString &path) const { return path; }
 };
 
+// What a row's status cell says, in the user's language: the application's texts, handed in so the
+// catalogue knows no translations.
+struct StatusTexts {
+    QString upToDate;        // App.strUpToDate
+    QString updateAvailable; // App.strUpdateAvailable
+    QString updateToBuy;     // App.strUpdateAvailableToPurchase
+    QString minReq;          // App.strMinReq: "[VERSION]" in it becomes the macOS version
+};
+
 struct EvaluationContext {
     QString language;             // GlobalMod.strLanguage: which entries serve the user
     double osVersionNumber = 0.0; // the running macOS in the OS version encoding
     const InstallationLookup *installations = nullptr;
+    StatusTexts statusTexts;
 };
 
 // Reads the catalogue text and evaluates every entry that serves the user's language against what

@@ -95,6 +95,7 @@ int runList(const CommandLine &commandLine)
     context.language = GlobalMod::strLanguage();
     context.osVersionNumber = osVersionNumberOrFallback(runningMacOSVersion());
     context.installations = &installations;
+    context.statusTexts = statusTexts();
     Evaluation evaluation = evaluateCatalogue(*catalogue, context);
     if (evaluation.error) {
         GlobalMod::DebugPrint(errorReport(

@@ -8,6 +8,7 @@
 #include "NetworkCatalogueSource.h"
 #include "SingleRun.h"
 #include "WindowRun.h"
+#include "frmLogging.h"
 
 #include <QDir>
 #include <QStringList>
@@ -22,6 +23,8 @@ int main(int argc, char **argv)
         return kestrin::runHeadless(commandLine, argc, argv);
 
     App app(argc, argv);
+    // A pre-release build shows every diagnostic line in the log window, from the first one on.
+    kestrin::attachLogWindow(app);
     app.Opening(kestrin::commandLineText(QCoreApplication::applicationFilePath(), arguments.mid(1)));
 
     // One windowed run at a time for this user, claimed before the launch sequence empties the

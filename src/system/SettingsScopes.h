@@ -1,11 +1,16 @@
 #pragma once
 
-#include "CheckSchedule.h"
-
 #include <QList>
+#include <QSettings>
 #include <QString>
 
 namespace kestrin {
+
+// One settings file, read through QSettings.
+struct SettingsFile {
+    QString path;
+    QSettings::Format format = QSettings::IniFormat;
+};
 
 // The names the settings are filed under on Linux: <organisation>/<application>.conf.
 inline constexpr char kSettingsOrganisation[] = "Orvala Software";

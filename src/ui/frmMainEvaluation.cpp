@@ -106,7 +106,8 @@ frmMain::Evaluated frmMain::evaluate(int row)
         if (fetched && !DownloadXML())
             return m_closed ? Evaluated::WindowClosed : Evaluated::NotObtained;
 
-        const kestrin::EvaluationContext context{GlobalMod::strLanguage(), OSVersionNumber, &m_services.installations};
+        const kestrin::EvaluationContext context{
+            GlobalMod::strLanguage(), OSVersionNumber, &m_services.installations, kestrin::statusTexts()};
         kestrin::Evaluation evaluation = kestrin::evaluateCatalogue(xmlData, context);
         if (!evaluation.ranToItsEnd()) {
             // The rows made before the failure stay, unsorted; nothing after it happens.

@@ -135,9 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Evaluated as an English user on macOS 10.15 and a German one on macOS 13: both sides of the
     // language filter and of most OS requirements.
     const PathInstallations installations;
+    const StatusTexts texts{QStringLiteral("Up-to-date"), QStringLiteral("Update available"),
+                            QStringLiteral("Update available to buy"), QStringLiteral("Requires macOS [VERSION]")};
     for (const EvaluationContext &context :
-         {EvaluationContext{QStringLiteral("en-US"), 10.915, &installations},
-          EvaluationContext{QStringLiteral("de-DE"), 13.0, &installations}}) {
+         {EvaluationContext{QStringLiteral("en-US"), 10.915, &installations, texts},
+          EvaluationContext{QStringLiteral("de-DE"), 13.0, &installations, texts}}) {
         checkEvaluation(evaluateCatalogue(catalogue, context), context, products);
     }
     return 0;

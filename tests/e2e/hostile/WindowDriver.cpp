@@ -38,6 +38,7 @@
 #include "ProductList.h"
 #include "SingleRun.h"
 #include "WindowRun.h"
+#include "frmLogging.h"
 #include "frmMain.h"
 #include "wAutoUpdate.h"
 
@@ -181,6 +182,8 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
 
     App app(argc, argv);
+    // A pre-release build shows every diagnostic line in the log window, from the first one on.
+    kestrin::attachLogWindow(app);
     app.Opening(kestrin::commandLineText(QCoreApplication::applicationFilePath(), arguments.mid(1)));
 
     kestrin::SingleRun singleRun(kestrin::singleRunPlace(QDir::tempPath(), GlobalMod::appID));

@@ -10,6 +10,11 @@ using namespace kestrin;
 
 namespace {
 
+// The status texts the application hands in (its English ones).
+const StatusTexts kStatusTexts{QStringLiteral("Up-to-date"), QStringLiteral("Update available"),
+                               QStringLiteral("Update available to buy"),
+                               QStringLiteral("Update requires macOS [VERSION] or later")};
+
 // Installations as the test states them: bundles with their versions and marker items.
 class FakeInstallations : public InstallationLookup {
 public:
@@ -57,6 +62,7 @@ Evaluation evaluate(const QByteArray &text, const FakeInstallations &installatio
     context.language = language;
     context.osVersionNumber = osVersion;
     context.installations = &installations;
+    context.statusTexts = kStatusTexts;
     return evaluateCatalogue(text, context);
 }
 

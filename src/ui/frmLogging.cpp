@@ -2,6 +2,7 @@
 
 #include "AccessibleRole.h"
 #include "AnchorLayout.h"
+#include "App.h"
 #include "ErrorReport.h"
 #include "Globals.h"
 
@@ -128,6 +129,11 @@ void frmLogging::btnSave_Pressed()
 
 namespace kestrin {
 
+LogWindowSink::~LogWindowSink()
+{
+    delete m_window;
+}
+
 void LogWindowSink::write(const QString &line)
 {
     if (!m_window) {
@@ -137,6 +143,11 @@ void LogWindowSink::write(const QString &line)
         m_window->show();
     }
     m_window->Log(line);
+}
+
+void attachLogWindow(App &app)
+{
+    app.setWindowLog(std::make_unique<LogWindowSink>([&app](QWidget *window) { app.trackWindow(window); }));
 }
 
 } // namespace kestrin

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class App;
 class QListWidget;
 class QPushButton;
 
@@ -53,6 +54,10 @@ class LogWindowSink : public LogSink {
 public:
     // `opened` hears of every new window, so the application can count it as one of its own.
     explicit LogWindowSink(std::function<void(QWidget *)> opened = {}) : m_opened(std::move(opened)) {}
+    // The window it opened goes with it.
+    ~LogWindowSink() override;
+    LogWindowSink(const LogWindowSink &) = delete;
+    LogWindowSink &operator=(const LogWindowSink &) = delete;
 
     void write(const QString &line) override;
     frmLogging *window() const { return m_window; }
@@ -61,5 +66,9 @@ private:
     std::function<void(QWidget *)> m_opened;
     QPointer<frmLogging> m_window;
 };
+
+// Hands `app` the log window as its window log, each window it opens counted as one of the
+// application's own. A final release keeps no log window.
+void attachLogWindow(App &app);
 
 } // namespace kestrin
