@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <functional>
 
 namespace kestrin {
 
@@ -93,6 +94,34 @@ std::optional<int> wholeNumber(const QVariant &value, int least, int most)
     return int(number);
 }
 
+// One setting: the first file that names it decides. A valid value is kept with the file it came
+// from; an invalid one is reported and leaves the default.
+template <typename T> struct Setting {
+    const QString &key;
+    std::function<std::optional<T>(const QVariant &)> parse;
+    QString invalid; // what an invalid value is said to be
+    QString defaultText;
+    T &value;
+    QString &source;
+    bool decided = false;
+
+    void readFrom(const QSettings &scope, const QString &path)
+    {
+        if (decided || !scope.contains(key))
+            return;
+        decided = true;
+        const QVariant given = scope.value(key);
+        if (const std::optional<T> parsed = parse(given)) {
+            value = *parsed;
+            source = path;
+            return;
+        }
+        report(EINVAL,
+            QStringLiteral("%1 = \"%2\" in %3 %4; the default %5 is used")
+                .arg(key, shown(given), path, invalid, defaultText));
+    }
+};
+
 QString age(qint64 seconds)
 {
     const qint64 minutes = seconds / 60;
@@ -106,50 +135,31 @@ QString age(qint64 seconds)
 CheckSettings readCheckSettings(const QList<SettingsFile> &files)
 {
     CheckSettings settings;
-    bool automaticDecided = false;
-    bool intervalDecided = false;
+    Setting<bool> automatic { kAutomaticChecks, truthValue, QStringLiteral("is neither true nor false"),
+        QStringLiteral("true"), settings.automaticChecks, settings.automaticChecksSource };
+    Setting<int> interval { kCheckIntervalHours,
+        [](const QVariant &value) {
+            return wholeNumber(value, CheckSettings::minIntervalHours, CheckSettings::maxIntervalHours);
+        },
+        QStringLiteral("is no whole number of hours from %1 to %2")
+            .arg(CheckSettings::minIntervalHours)
+            .arg(CheckSettings::maxIntervalHours),
+        QString::number(CheckSettings::defaultIntervalHours), settings.checkIntervalHours,
+        settings.checkIntervalSource };
     for (const SettingsFile &file : files) {
-        if (automaticDecided && intervalDecided)
+        if (automatic.decided && interval.decided)
             break;
         const QSettings scope(file.path, file.format);
         if (scope.status() != QSettings::NoError) {
-            report(scope.status() == QSettings::AccessError ? EACCES : EINVAL,
+            const bool access = scope.status() == QSettings::AccessError;
+            report(access ? EACCES : EINVAL,
                 file.path
-                    + (scope.status() == QSettings::AccessError ? QStringLiteral(" cannot be read")
-                                                                : QStringLiteral(" is no settings file"))
+                    + (access ? QStringLiteral(" cannot be read") : QStringLiteral(" is no settings file"))
                     + QStringLiteral("; its settings are passed over"));
             continue;
         }
-        if (!automaticDecided && scope.contains(kAutomaticChecks)) {
-            automaticDecided = true;
-            const QVariant value = scope.value(kAutomaticChecks);
-            if (const std::optional<bool> on = truthValue(value)) {
-                settings.automaticChecks = *on;
-                settings.automaticChecksSource = file.path;
-            } else {
-                report(EINVAL,
-                    QStringLiteral("AutomaticChecks = \"%1\" in %2 is neither true nor false; the default "
-                                   "true is used")
-                        .arg(shown(value), file.path));
-            }
-        }
-        if (!intervalDecided && scope.contains(kCheckIntervalHours)) {
-            intervalDecided = true;
-            const QVariant value = scope.value(kCheckIntervalHours);
-            if (const std::optional<int> hours
-                = wholeNumber(value, CheckSettings::minIntervalHours, CheckSettings::maxIntervalHours)) {
-                settings.checkIntervalHours = *hours;
-                settings.checkIntervalSource = file.path;
-            } else {
-                report(EINVAL,
-                    QStringLiteral("CheckIntervalHours = \"%1\" in %2 is no whole number of hours from %3 "
-                                   "to %4; the default %5 is used")
-                        .arg(shown(value), file.path)
-                        .arg(CheckSettings::minIntervalHours)
-                        .arg(CheckSettings::maxIntervalHours)
-                        .arg(CheckSettings::defaultIntervalHours));
-            }
-        }
+        automatic.readFrom(scope, file.path);
+        interval.readFrom(scope, file.path);
     }
     return settings;
 }
