@@ -29,23 +29,26 @@ endif()
 set(KESTRIN_SUPPORT_FOLDER "${_support_default}" CACHE STRING
     "Machine-wide Application Support folder that holds the maker's folder with the installed updater")
 
-# The catalogue's signing keys: Ed25519 public keys in base64, separated by ";". Empty: the catalogue
-# is taken as fetched. With keys, a catalogue counts only with a signature by one of them; a second
-# key lets the maker move to a new one while copies with the old build are still in use.
-set(KESTRIN_CATALOGUE_PUBLIC_KEYS "" CACHE STRING
-    "Ed25519 public keys (base64, separated by ;) that sign the update catalogue; empty: unsigned")
-foreach(_kestrin_key IN LISTS KESTRIN_CATALOGUE_PUBLIC_KEYS)
-  string(STRIP "${_kestrin_key}" _kestrin_key)
-  # A key the program could not read would silently refuse every catalogue: stop the build instead.
-  if(NOT _kestrin_key STREQUAL "" AND NOT _kestrin_key MATCHES "^[A-Za-z0-9+/]+=$")
-    message(FATAL_ERROR "KESTRIN_CATALOGUE_PUBLIC_KEYS: \"${_kestrin_key}\" is no base64 Ed25519 public key "
-                        "(kestrin-catalogue keygen prints one)")
-  endif()
-  string(LENGTH "${_kestrin_key}" _kestrin_key_length)
-  if(NOT _kestrin_key STREQUAL "" AND NOT _kestrin_key_length EQUAL 44)
-    message(FATAL_ERROR "KESTRIN_CATALOGUE_PUBLIC_KEYS: \"${_kestrin_key}\" is not 32 bytes in base64")
-  endif()
-endforeach()
+# The catalogue's signing keys: minisign public keys (the base64 line of each .pub file), separated
+# by ";". With keys, a catalogue counts only with a fresh signature by one of them; a second key lets
+# the maker move to a new one while copies with the old build are still in use. A setting that is
+# given must name usable keys; only a setting left out altogether makes a development build, which
+# takes the catalogue as fetched.
+include(${CMAKE_CURRENT_LIST_DIR}/CataloguePublicKeys.cmake)
+# Build folders configured before this rule hold the old empty default, which was never given.
+get_property(_kestrin_keys_help CACHE KESTRIN_CATALOGUE_PUBLIC_KEYS PROPERTY HELPSTRING)
+if(_kestrin_keys_help STREQUAL "Ed25519 public keys (base64, separated by ;) that sign the update catalogue; empty: unsigned"
+   AND KESTRIN_CATALOGUE_PUBLIC_KEYS STREQUAL "")
+  unset(KESTRIN_CATALOGUE_PUBLIC_KEYS CACHE)
+endif()
+if(DEFINED KESTRIN_CATALOGUE_PUBLIC_KEYS)
+  kestrin_check_catalogue_public_keys("${KESTRIN_CATALOGUE_PUBLIC_KEYS}")
+  set(KESTRIN_CATALOGUE_PUBLIC_KEYS "${KESTRIN_CATALOGUE_PUBLIC_KEYS}" CACHE STRING
+      "minisign public keys (base64 lines of .pub files, separated by ;) that sign the update catalogue")
+else()
+  set(KESTRIN_CATALOGUE_PUBLIC_KEYS "")
+  message(STATUS "KESTRIN_CATALOGUE_PUBLIC_KEYS not given: a development build that checks no catalogue signature")
+endif()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/BuildSettings.h.in ${CMAKE_BINARY_DIR}/generated/BuildSettings.h @ONLY)
 

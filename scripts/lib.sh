@@ -16,6 +16,7 @@ KESTRIN_PACKAGES=(
   at-spi2-core python3-pyatspi dbus xdotool
   librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml
   libssl-dev libsodium-dev
+  minisign nginx-light
 )
 
 kestrin_install_packages() {
@@ -30,8 +31,18 @@ kestrin_install_packages() {
       return 1
     fi
     export DEBIAN_FRONTEND=noninteractive
+    # The tests start nginx themselves, from a folder of their own on free ports: the package's
+    # system service is not wanted, so it is kept from starting (invoke-rc.d asks policy-rc.d).
+    local quiet_services=0
+    if [[ " ${missing[*]} " == *" nginx-light "* ]] && [ ! -e /usr/sbin/policy-rc.d ]; then
+      printf '#!/bin/sh\nexit 101\n' >/usr/sbin/policy-rc.d && chmod 755 /usr/sbin/policy-rc.d && quiet_services=1
+    fi
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if ((quiet_services)); then
+      rm -f /usr/sbin/policy-rc.d
+      systemctl disable nginx >/dev/null 2>&1 || true
+    fi
   fi
 }
 

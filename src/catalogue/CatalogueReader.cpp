@@ -169,7 +169,7 @@ const QList<QLatin1String> &knownElementNames()
     static const QList<QLatin1String> names { QLatin1String("productCode"), QLatin1String("path"),
         QLatin1String("newVersion"), QLatin1String("minVersion"), QLatin1String("OSMin"),
         QLatin1String("auth"), QLatin1String("url"), QLatin1String("releaseNotesURL"),
-        QLatin1String("sha256") };
+        QLatin1String("sha256"), QLatin1String("length") };
     return names;
 }
 
@@ -188,6 +188,11 @@ CatalogueEntry readEntry(const CatalogueProduct &product)
         if (is(QLatin1String("sha256"))) {
             // An unusable digest refuses the download of this entry only, not the whole list.
             entry.sha256 = addDigestElement(entry.sha256, element.hasContent, element.value);
+            continue;
+        }
+        if (is(QLatin1String("length"))) {
+            // Newer than the other elements: a slip in it must not cost users their list.
+            entry.length = addLengthElement(entry.length, element.hasContent, element.value);
             continue;
         }
         if (!element.hasContent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PackageDigest.h"
+#include "PackageLength.h"
 
 #include <QByteArray>
 #include <QList>
@@ -41,6 +42,7 @@ struct CatalogueEntry {
     bool isFree = true; // an entry without any "url" element counts as free
     QString releaseNotesURL;
     PackageDigest sha256; // the package's digest, when the entry gives one
+    PackageLength length; // the package's size in bytes, when the entry gives one
 };
 
 // The deepest element nesting a catalogue may have. Real catalogues nest three levels; the bound
@@ -66,7 +68,7 @@ bool servesLanguage(const QString &languageAttribute, const QString &userLanguag
 const QList<QLatin1String> &knownElementNames();
 
 // The entry's values after the defaults. Throws kestrin::Error when a recognised element has no
-// child node, which ends the evaluation.
+// child node, which ends the evaluation; an empty "sha256" or "length" spoils only its own value.
 CatalogueEntry readEntry(const CatalogueProduct &product);
 
 } // namespace kestrin

@@ -79,6 +79,7 @@ std::optional<ProductRow> evaluateEntry(
     product->releaseNotesURL = entry.releaseNotesURL;
     product->isFree = entry.isFree;
     product->sha256 = entry.sha256;
+    product->length = entry.length.bytes;
     row.product = std::move(product);
     return row;
 }

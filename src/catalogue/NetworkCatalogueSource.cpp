@@ -3,8 +3,10 @@
 #include "BuildSettings.h"
 #include "CatalogueSignature.h"
 #include "Reachability.h"
+#include "SeenCatalogues.h"
 #include "UserAgent.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -104,15 +106,21 @@ RetrievalResult readCatalogueFile(const QString &path)
     return obtained(std::move(text));
 }
 
-NetworkCatalogueSource::NetworkCatalogueSource(
-    QUrl address, OnlineProbe isOnline, std::optional<QSslConfiguration> tls, QStringList publicKeys)
+NetworkCatalogueSource::NetworkCatalogueSource(QUrl address, OnlineProbe isOnline,
+    std::optional<QSslConfiguration> tls, QStringList publicKeys, std::shared_ptr<FreshnessStore> seen, Clock now)
     : m_address(std::move(address))
     , m_isOnline(std::move(isOnline))
     , m_tls(std::move(tls))
     , m_publicKeys(std::move(publicKeys))
+    , m_seen(std::move(seen))
+    , m_now(std::move(now))
 {
     if (!m_isOnline)
         m_isOnline = [] { return GlobalMod::AmIOnline(); };
+    if (!m_seen)
+        m_seen = std::make_shared<SeenCataloguesFile>();
+    if (!m_now)
+        m_now = [] { return QDateTime::currentSecsSinceEpoch(); };
 }
 
 QUrl NetworkCatalogueSource::defaultAddress()
@@ -136,7 +144,7 @@ RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &
         const QString debugFile = QDir(appFolder).filePath(QLatin1String(kDebugCatalogueName));
         // The file may have gone since the launch looked; then the network serves as usual.
         if (QFileInfo::exists(debugFile))
-            return readCatalogueFile(debugFile);
+            return readDebugFile(debugFile);
     }
     if (!m_isOnline()) {
         RetrievalResult result;
@@ -144,6 +152,25 @@ RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &
         return result;
     }
     return fetch();
+}
+
+RetrievalResult NetworkCatalogueSource::readDebugFile(const QString &path) const
+{
+    RetrievalResult file = readCatalogueFile(path);
+    if (m_publicKeys.isEmpty() || file.outcome != RetrievalOutcome::Obtained)
+        return file;
+    // A build with keys believes no unsigned catalogue, wherever it lies: the debug file would
+    // otherwise be a way around every check for anyone who can write next to the program.
+    const QString signaturePath = path + QLatin1String(kSignatureSuffix);
+    const RetrievalResult signature = readCatalogueFile(signaturePath);
+    if (signature.outcome != RetrievalOutcome::Obtained)
+        return failed(signature.errorNumber,
+            QStringLiteral("The debug catalogue needs its signature %1 in a build with keys: %2")
+                .arg(QFileInfo(signaturePath).fileName(), signature.errorMessage));
+    const TrustVerdict verdict = checkDebugCatalogue(file.text, signature.text, m_publicKeys, m_now());
+    if (!verdict.accepted)
+        return failed(0, QStringLiteral("The debug catalogue %1 is refused: %2").arg(path, verdict.reason));
+    return file;
 }
 
 namespace {
@@ -220,7 +247,7 @@ private:
 QUrl NetworkCatalogueSource::signatureAddress() const
 {
     QUrl url = m_address;
-    url.setPath(url.path() + QStringLiteral(".sig"));
+    url.setPath(url.path() + QLatin1String(kSignatureSuffix));
     return url;
 }
 
@@ -305,10 +332,25 @@ RetrievalResult NetworkCatalogueSource::fetch() const
             QStringLiteral("The catalogue's signature is missing: %1 answered HTTP %2")
                 .arg(signatureAt)
                 .arg(signature->status.toInt()));
-    const SignatureCheck check = verifyCatalogueSignature(catalogue.body, signature->body, m_publicKeys);
-    if (!check.valid)
-        return failed(0, check.reason);
-    return obtained(std::move(catalogue.body));
+    return trusted(std::move(catalogue.body), signature->body);
+}
+
+RetrievalResult NetworkCatalogueSource::trusted(QByteArray catalogue, const QByteArray &signature) const
+{
+    const QString address = QString::fromUtf8(m_address.toEncoded());
+    const FreshnessStore::Seen seen = m_seen->newestSeen(address);
+    QList<RetrievalNote> notes;
+    if (!seen.problem.isEmpty())
+        notes.append({ seen.problemIsError, 0, seen.problem });
+    const TrustVerdict verdict
+        = checkPublishedCatalogue(catalogue, signature, m_publicKeys, m_address, m_now(), seen.newest);
+    RetrievalResult result = verdict.accepted ? obtained(std::move(catalogue)) : failed(0, verdict.reason);
+    if (verdict.accepted && verdict.timestamp) {
+        if (const QString problem = m_seen->remember(address, *verdict.timestamp); !problem.isEmpty())
+            notes.append({ true, 0, problem });
+    }
+    result.notes = std::move(notes);
+    return result;
 }
 
 } // namespace kestrin

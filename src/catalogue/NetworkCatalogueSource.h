@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CatalogueTrust.h"
 #include "Retrieval.h"
 
 #include <QSslConfiguration>
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kestrin {
@@ -22,11 +24,14 @@ namespace kestrin {
 // Redirects are followed only to https addresses (never to a less safe scheme), at most Qt's
 // default number of times.
 //
-// With public keys (the build's by default), the detached signature at the catalogue's address +
-// ".sig" is fetched beside it, within the same time-out and over the same verified TLS, and the
-// catalogue counts as obtained only when one of the keys has signed its exact bytes; a missing,
-// malformed or foreign signature is a failure with the reason. The debug file is never checked: it
-// is the maker's local preview.
+// With public keys (the build's by default), the detached minisign signature at the catalogue's
+// address + ".minisig" is fetched beside it, within the same time-out and over the same verified
+// TLS, and the catalogue counts as obtained only when checkPublishedCatalogue accepts it: signed by
+// one of the keys, and neither replayed, expired nor meant for another address (CatalogueTrust.h).
+// The newest signed timestamp accepted is kept in `seen` for the next run. In such a build the
+// debug file needs its own signature "KestrinDEBUG.xml.minisig" beside it (signature and expiry
+// only; the memory of catalogues seen is neither read nor written for it); without keys it is the
+// maker's unchecked local preview. Every refusal is a failure with the reason.
 //
 // Runs the request on a local event loop, so the caller blocks until it ends; needs a
 // QCoreApplication.
@@ -34,14 +39,19 @@ class NetworkCatalogueSource : public CatalogueSource {
 public:
     // Whether the maker's host can be reached.
     using OnlineProbe = std::function<bool()>;
+    // The time now, in Unix seconds.
+    using Clock = std::function<qint64()>;
 
     // `address`: where the catalogue is (the build's address by default). `isOnline`: the
     // reachability question (GlobalMod::AmIOnline when empty). `tls`: the TLS configuration of the
     // request (the system's default, with the system's roots, when empty); a test passes one that
     // also trusts its own certificate authority.
-    // `publicKeys`: the base64 Ed25519 keys that may sign the catalogue; none: it is not checked.
+    // `publicKeys`: the minisign public keys (base64 lines) that may sign the catalogue; none: it
+    // is not checked. `seen`: the memory of catalogues accepted before (the user's state file when
+    // null). `now`: the clock (the system's when empty).
     explicit NetworkCatalogueSource(QUrl address = defaultAddress(), OnlineProbe isOnline = {},
-        std::optional<QSslConfiguration> tls = std::nullopt, QStringList publicKeys = buildPublicKeys());
+        std::optional<QSslConfiguration> tls = std::nullopt, QStringList publicKeys = buildPublicKeys(),
+        std::shared_ptr<FreshnessStore> seen = nullptr, Clock now = {});
 
     RetrievalResult retrieve(bool debugMode, const QString &appFolder) override;
 
@@ -55,13 +65,22 @@ public:
 
 private:
     RetrievalResult fetch() const;
+    RetrievalResult readDebugFile(const QString &path) const;
     QUrl signatureAddress() const;
+    // The fetched catalogue, once its signature has arrived: obtained or refused, with the notes of
+    // the memory of catalogues seen.
+    RetrievalResult trusted(QByteArray catalogue, const QByteArray &signature) const;
 
     QUrl m_address;
     OnlineProbe m_isOnline;
     std::optional<QSslConfiguration> m_tls;
     QStringList m_publicKeys;
+    std::shared_ptr<FreshnessStore> m_seen;
+    Clock m_now;
 };
+
+// What a catalogue's detached signature is called: its name + ".minisig".
+inline constexpr char kSignatureSuffix[] = ".minisig";
 
 // A catalogue file read whole: Obtained with its bytes unchanged, or Failed (errno and message)
 // when it is a folder, cannot be opened or read, or is larger than

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace kestrin {
@@ -11,13 +12,25 @@ enum class RetrievalOutcome {
     Failed,          // anything else (time-out, TLS, unreadable debug file): reported, no message
 };
 
+// A line for the log about a retrieval that leaves its outcome as it is (the memory of catalogues
+// seen before could not be read or kept).
+struct RetrievalNote {
+    bool isError = false; // an error report ("... Error (number): message"), else a plain line
+    qint64 number = 0;
+    QString message;
+};
+
 struct RetrievalResult {
     RetrievalOutcome outcome = RetrievalOutcome::Failed;
     QByteArray text;
     // For Failed: what the report line carries ("frmMain.DownloadXML Error (number): message").
     qint64 errorNumber = 0;
     QString errorMessage;
+    QList<RetrievalNote> notes; // for the log, whatever the outcome
 };
+
+// The log line of a note, under the caller's place ("frmMain.DownloadXML").
+QString noteLine(const QString &where, const RetrievalNote &note);
 
 // Where the catalogue text comes from: the debug file "KestrinDEBUG.xml" in `appFolder` when in
 // debug mode and the file is there, otherwise the network (reachability probe, then one HTTPS GET

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The record of one product row, held as the row's tag. Filled completely before it is attached
 // and never changed afterwards, so rows and the product being updated share it read-only.
@@ -19,6 +20,9 @@ struct updateProduct {
     QString releaseNotesURL;
     QString updateURL;
     kestrin::PackageDigest sha256; // the entry's "sha256": the package must have this digest
+    // The entry's "length": the package's size in bytes, which a download must match. None when the
+    // element is missing or cannot be used; the download then has only the program's hard bound.
+    std::optional<qint64> length;
 };
 
 using ProductRef = std::shared_ptr<const updateProduct>;

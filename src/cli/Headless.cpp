@@ -42,9 +42,13 @@ void print(FILE *stream, const QString &text)
 // The catalogue text as a window run would get it, or the exit status that says why there is none.
 // The reasons go to standard error: the offline message directly (the window shows it in a
 // dialog), everything else as the window's report through the diagnostic log.
-std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine)
+std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, CatalogueSource &source)
 {
     if (!commandLine.catalogueFile.isEmpty()) {
+        // The maker's preview of a catalogue before it is published: nothing vouches for it.
+        print(stderr,
+            QStringLiteral("kestrin: %1 is an unchecked preview: neither its signature nor its age is checked\n")
+                .arg(commandLine.catalogueFile));
         RetrievalResult file = readCatalogueFile(commandLine.catalogueFile);
         if (file.outcome == RetrievalOutcome::Obtained)
             return std::move(file.text);
@@ -54,8 +58,9 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine)
 
     const bool debugMode
         = QFileInfo::exists(QDir(GlobalMod::appFolder).filePath(QLatin1String(kDebugCatalogueName)));
-    NetworkCatalogueSource source;
     RetrievalResult result = source.retrieve(debugMode, GlobalMod::appFolder);
+    for (const RetrievalNote &note : std::as_const(result.notes))
+        GlobalMod::DebugPrint(noteLine(QStringLiteral("frmMain.DownloadXML"), note));
     switch (result.outcome) {
     case RetrievalOutcome::Obtained:
         return std::move(result.text);
@@ -71,7 +76,9 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine)
     return std::nullopt;
 }
 
-int runList(const CommandLine &commandLine)
+} // namespace
+
+int runList(const CommandLine &commandLine, CatalogueSource &source)
 {
     // The diagnostic channel as in a window run, without the window: the system log, which also
     // writes to standard error.
@@ -80,7 +87,7 @@ int runList(const CommandLine &commandLine)
     installTranslations(QLocale::system().uiLanguages());
     GlobalMod::appFolder = applicationFolderFor(QCoreApplication::applicationFilePath());
 
-    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine);
+    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine, source);
     if (!catalogue)
         return kNotObtained;
 
@@ -103,8 +110,6 @@ int runList(const CommandLine &commandLine)
     return kListed;
 }
 
-} // namespace
-
 int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -118,8 +123,10 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
     case RunKind::UsageError:
         print(stderr, QStringLiteral("kestrin: %1\n\n").arg(commandLine.error) + usageText());
         return kUsage;
-    case RunKind::List:
-        return runList(commandLine);
+    case RunKind::List: {
+        NetworkCatalogueSource network;
+        return runList(commandLine, network);
+    }
     case RunKind::Window:
         break;
     }

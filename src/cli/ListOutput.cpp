@@ -68,6 +68,8 @@ QByteArray listJson(const QList<ProductRow> &rows)
             object.insert(QStringLiteral("sha256"), product.sha256.written);
             object.insert(QStringLiteral("sha256Problem"), product.sha256.problem);
         }
+        if (product.length)
+            object.insert(QStringLiteral("length"), double(*product.length));
         array.append(object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);

@@ -19,7 +19,8 @@ QString listText(const QList<ProductRow> &rows);
 // The JSON listing: one array with one object per row, keys name, productCode, installedVersion,
 // availableVersion, status, statusText, path, isFree, updateURL and releaseNotesURL; and sha256 (in
 // lower case) where the entry gives a package digest, with sha256Problem (and the value as written)
-// when that digest cannot be used.
+// when that digest cannot be used; and length (a number of bytes) where the entry gives a usable
+// package size.
 QByteArray listJson(const QList<ProductRow> &rows);
 
 } // namespace kestrin

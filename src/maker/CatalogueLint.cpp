@@ -194,16 +194,32 @@ public:
             updateProduct record;
             record.isFree = true;
             record.updateURL = entry.url;
-            if (routeFor(record) == UpdateRoute::Browser)
+            if (routeFor(record) == UpdateRoute::Browser) {
                 add(Severity::Warning, lastElement(product, "url"),
                     QStringLiteral("The update is free but its address is no package (it does not end in "
                                    "\".pkg\"), so the updater opens it in the browser"));
+            } else {
+                // The package the updater downloads: without these two it takes whatever arrives.
+                if (entry.sha256.state == PackageDigest::State::None)
+                    add(Severity::Warning, lastElement(product, "url"),
+                        QStringLiteral("The package has no sha256: the updater cannot tell it from another file at "
+                                       "that address (kestrin-catalogue digest prints it)"));
+                if (!entry.length.given)
+                    add(Severity::Warning, lastElement(product, "url"),
+                        QStringLiteral("The package has no length: the updater bounds its download only by its hard "
+                                       "limit (kestrin-catalogue digest prints it)"));
+            }
         }
         if (!entry.minVersion.isEmpty() && !entry.newVersion.isEmpty()
             && GlobalMod::CompareVersionNumbers(entry.minVersion, entry.newVersion) > 0)
             add(Severity::Warning, lastElement(product, "minVersion"),
                 QStringLiteral("minVersion %1 is newer than newVersion %2: no installation can match")
                     .arg(entry.minVersion, entry.newVersion));
+        if (entry.length.given && !entry.length.bytes)
+            add(Severity::Warning, lastElement(product, "length"),
+                QStringLiteral("The package length cannot be used (%1): the updater downloads it as if none were "
+                               "given")
+                    .arg(entry.length.problem));
         if (entry.sha256.state == PackageDigest::State::Malformed)
             add(Severity::Warning, lastElement(product, "sha256"),
                 QStringLiteral("The package digest cannot be used (%1): the updater refuses to download this "
@@ -247,7 +263,8 @@ private:
     {
         for (qsizetype i = 0; i < product.elements.size(); ++i) {
             const CatalogueElement &element = product.elements.at(i);
-            if (!element.hasContent && knownName(element.name) && !sameName(element.name, QLatin1String("sha256"))) {
+            if (!element.hasContent && knownName(element.name) && !sameName(element.name, QLatin1String("sha256"))
+                && !sameName(element.name, QLatin1String("length"))) {
                 add(Severity::Error, at(i),
                     QStringLiteral("%1: the updater stops reading the catalogue here, and %2 sees no list")
                         .arg(readerMessage, whoUses(product)));
@@ -270,7 +287,8 @@ private:
                         .arg(element.name, *meant));
             return;
         }
-        if (*known != QLatin1String("sha256")) {
+        // A second digest or length spoils both, which their own warnings say.
+        if (*known != QLatin1String("sha256") && *known != QLatin1String("length")) {
             for (qsizetype later = index + 1; later < product.elements.size(); ++later) {
                 if (sameName(product.elements.at(later).name, *known)) {
                     add(Severity::Warning, at(index),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PasswordPrompt.h"
+
 #include <QStringList>
 
 #include <cstdio>
@@ -13,8 +15,9 @@ inline constexpr int kToolFailed = 2;   // lint: errors; any other command: it c
 inline constexpr int kToolUsage = 64;   // the command line is wrong
 
 // The maker's catalogue tool: `arguments` without the program's name. Results go to `out`, reports
-// and refusals to `err`. Needs a QCoreApplication; shows nothing and needs no display.
-int runMakerTool(const QStringList &arguments, FILE *out, FILE *err);
+// and refusals to `err`; passwords come from `prompt` (standard input when null). Needs a
+// QCoreApplication; shows nothing and needs no display.
+int runMakerTool(const QStringList &arguments, FILE *out, FILE *err, PasswordPrompt *prompt = nullptr);
 
 // The text --help prints.
 QString makerToolUsage();

@@ -35,8 +35,9 @@ private:
     std::unique_ptr<State> m_state;
 };
 
-// The digest of the file at `path`, read once in large pieces; nothing and the reason in `error`
-// when it cannot be read.
-std::optional<QByteArray> sha256OfFile(const QString &path, QString *error = nullptr);
+// The digest of the file at `path`, read once in large pieces, and in `length` the number of bytes
+// read. Nothing, with the reason in `error`, when it cannot be read or is anything but a regular
+// file (a FIFO or a device would hold the reader, or never end).
+std::optional<QByteArray> sha256OfFile(const QString &path, QString *error = nullptr, qint64 *length = nullptr);
 
 } // namespace kestrin

@@ -64,6 +64,8 @@ bool frmMain::DownloadXML()
             const LoopScope loop(*this);
             result = m_services.catalogue.retrieve(m_runModes.isDebugMode, GlobalMod::appFolder);
         }
+        for (const kestrin::RetrievalNote &note : std::as_const(result.notes))
+            GlobalMod::DebugPrint(kestrin::noteLine(QStringLiteral("frmMain.DownloadXML"), note));
         // Closed while the request ran: nothing of it matters any more.
         if (m_closed)
             return false;

@@ -248,7 +248,10 @@ TEST_F(ListCommand, PlainListingInTheWindowsOrder)
                                          "lumora Reader\t3.1.0\t3.2.0\tUpdate available\n"
                                          "Lumora Scanning\t1.4.0\t1.4.0\tUp-to-date\n"
                                          "Skarvo Notes\t1.5.0\t2.0.0\tUpdate available to buy\n"));
-    EXPECT_EQ(result.err, QString());
+    // A catalogue given by hand is the maker's preview: said once, whatever the build's keys.
+    EXPECT_EQ(result.err, QStringLiteral("kestrin: %1 is an unchecked preview: neither its signature nor its age is "
+                                         "checked\n")
+                              .arg(folder.filePath(QStringLiteral("listing.xml"))));
 }
 
 TEST_F(ListCommand, JsonListing)
@@ -459,7 +462,7 @@ TEST_F(ListCommand, ALostNameServerAnswerIsNoOfflineMessage)
     EXPECT_TRUE(result.err.contains(QLatin1String("frmMain.DownloadXML Error ("))) << result.err.toStdString();
 }
 
-TEST_F(ListCommand, JsonShowsThePackageDigestWhereTheEntryGivesOne)
+TEST_F(ListCommand, JsonShowsThePackageDigestAndLengthWhereTheEntryGivesThem)
 {
     const ProgramRun result = run({QStringLiteral("--list"), QStringLiteral("--json"), QStringLiteral("--catalogue"),
                                    catalogue("digests.xml")});
@@ -474,4 +477,8 @@ TEST_F(ListCommand, JsonShowsThePackageDigestWhereTheEntryGivesOne)
     const QJsonObject skarvo = rows.at(2).toObject();
     EXPECT_EQ(skarvo.value(QStringLiteral("sha256")).toString(), QStringLiteral("9f86d081"));
     EXPECT_TRUE(skarvo.value(QStringLiteral("sha256Problem")).toString().contains(QLatin1String("64 hexadecimal")));
+    // The size in bytes as a JSON number; none where the entry gives none, or none that can be used.
+    EXPECT_EQ(reader.value(QStringLiteral("length")), QJsonValue(double(qint64(16) << 30) + 7));
+    EXPECT_FALSE(rows.at(1).toObject().contains(QStringLiteral("length")));
+    EXPECT_FALSE(skarvo.contains(QStringLiteral("length")));
 }

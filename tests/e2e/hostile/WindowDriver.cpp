@@ -1,14 +1,16 @@
 // kestrin_window_driver: the program's window run, wired as src/main/main.cpp wires it (the same
 // claim of the run, the same services, the same installation), with a person's press added, so
 // that the end-to-end tests can reach what only a click reaches (a download, the release notes) in
-// a process of its own that they can also kill. It takes kestrin's own arguments ("-silent").
+// a process of its own that they can also kill. It takes kestrin's own arguments ("-silent"); with
+// a headless one (--list) it runs that mode as the program does, with the catalogue source below.
 //
 // What the "person" does comes from the environment of this test helper:
 //   KESTRIN_DRIVER_CATALOGUE_URL  fetch the catalogue from this address, the host counting as
 //                                 reachable (a loopback server of the test), instead of the build's
 //                                 address; the debug file next to the driver still comes first
 //   KESTRIN_DRIVER_CATALOGUE_KEYS the catalogue's public keys, as a build configured with
-//                                 KESTRIN_CATALOGUE_PUBLIC_KEYS set to this text has them
+//                                 KESTRIN_CATALOGUE_PUBLIC_KEYS set to this text has them (the
+//                                 memory of catalogues seen is the user's, as the program's is)
 //   KESTRIN_DRIVER_CA_FILE        a certificate authority (PEM file) the catalogue's TLS trusts
 //                                 beside the system's, as one installed on the system would be
 //   KESTRIN_DRIVER_PRESS          "update:ROW" or "notes:ROW": once the list is filled, a press on
@@ -29,6 +31,7 @@
 #include "CatalogueSignature.h"
 #include "CommandLine.h"
 #include "Globals.h"
+#include "Headless.h"
 #include "Installation.h"
 #include "Installations.h"
 #include "Launcher.h"
@@ -173,6 +176,23 @@ struct Seen {
     }
 };
 
+// The catalogue source the environment describes (see the top of this file).
+kestrin::NetworkCatalogueSource catalogueFromEnvironment()
+{
+    const QString catalogueURL = qEnvironmentVariable("KESTRIN_DRIVER_CATALOGUE_URL");
+    const QStringList keys = qEnvironmentVariableIsSet("KESTRIN_DRIVER_CATALOGUE_KEYS")
+        ? kestrin::publicKeysFromSetting(qEnvironmentVariable("KESTRIN_DRIVER_CATALOGUE_KEYS"))
+        : kestrin::NetworkCatalogueSource::buildPublicKeys();
+    std::optional<QSslConfiguration> tls;
+    if (qEnvironmentVariableIsSet("KESTRIN_DRIVER_CA_FILE")) {
+        tls = QSslConfiguration::defaultConfiguration();
+        tls->addCaCertificates(qEnvironmentVariable("KESTRIN_DRIVER_CA_FILE"));
+    }
+    return catalogueURL.isEmpty()
+        ? kestrin::NetworkCatalogueSource(kestrin::NetworkCatalogueSource::defaultAddress(), {}, tls, keys)
+        : kestrin::NetworkCatalogueSource(QUrl(catalogueURL), [] { return true; }, tls, keys);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -180,6 +200,16 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+
+    // The headless modes, as main.cpp runs them; --list with the environment's catalogue source.
+    const kestrin::CommandLine commandLine = kestrin::parseCommandLine(arguments.mid(1));
+    if (commandLine.kind == kestrin::RunKind::List) {
+        QCoreApplication headless(argc, argv);
+        kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment();
+        return kestrin::runList(commandLine, catalogue);
+    }
+    if (commandLine.kind != kestrin::RunKind::Window)
+        return kestrin::runHeadless(commandLine, argc, argv);
 
     App app(argc, argv);
     // A pre-release build shows every diagnostic line in the log window, from the first one on.
@@ -192,18 +222,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const QString catalogueURL = qEnvironmentVariable("KESTRIN_DRIVER_CATALOGUE_URL");
-    const QStringList keys = qEnvironmentVariableIsSet("KESTRIN_DRIVER_CATALOGUE_KEYS")
-        ? kestrin::publicKeysFromSetting(qEnvironmentVariable("KESTRIN_DRIVER_CATALOGUE_KEYS"))
-        : kestrin::NetworkCatalogueSource::buildPublicKeys();
-    std::optional<QSslConfiguration> tls;
-    if (qEnvironmentVariableIsSet("KESTRIN_DRIVER_CA_FILE")) {
-        tls = QSslConfiguration::defaultConfiguration();
-        tls->addCaCertificates(qEnvironmentVariable("KESTRIN_DRIVER_CA_FILE"));
-    }
-    kestrin::NetworkCatalogueSource catalogue = catalogueURL.isEmpty()
-        ? kestrin::NetworkCatalogueSource(kestrin::NetworkCatalogueSource::defaultAddress(), {}, tls, keys)
-        : kestrin::NetworkCatalogueSource(QUrl(catalogueURL), [] { return true; }, tls, keys);
+    kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment();
     RecordedMessages messages;
     WatchedCatalogue watchedCatalogue(catalogue);
     // Wired exactly as the program's own window run.

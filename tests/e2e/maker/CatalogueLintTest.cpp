@@ -60,6 +60,9 @@ TEST(CatalogueLint, EveryTrapIsAWarningOnItsLine)
         { 25, "nested inside another element and is not an entry" },
         { 27, "\"Product\" is not an entry" },
         { 28, "the one on line 16 both match an installation at /Applications/Twice.app" },
+        { 35, "The package has no sha256" },
+        { 36, "The package length cannot be used (length \"2.1 GB\" is not a number of bytes" },
+        { 41, "The package has no length: the updater bounds its download only by its hard limit" },
     };
     EXPECT_EQ(report.errors(), 0) << describe(report);
     ASSERT_EQ(report.findings.size(), qsizetype(std::size(expected))) << describe(report);
@@ -118,12 +121,17 @@ TEST(CatalogueLint, ALanguageReadsOnlyTheEntriesItsUsersSee)
 
 TEST(CatalogueLint, TheKnownNamesAreTheOnesTheReaderRecognises)
 {
-    // The reader stops at an empty element exactly when it recognises the name (sha256 apart: an
-    // empty digest refuses its download instead).
+    // The reader stops at an empty element exactly when it recognises the name (sha256 and length
+    // apart: an empty digest refuses its download, an empty length bounds nothing).
     for (QLatin1String name : knownElementNames()) {
         CatalogueProduct product { QStringLiteral("P"), QString(), { { QString(name).toUpper(), false, {}, {} } } };
         if (name == QLatin1String("sha256")) {
             EXPECT_EQ(readEntry(product).sha256.state, PackageDigest::State::Malformed);
+            continue;
+        }
+        if (name == QLatin1String("length")) {
+            EXPECT_TRUE(readEntry(product).length.given);
+            EXPECT_FALSE(readEntry(product).length.bytes);
             continue;
         }
         EXPECT_THROW(readEntry(product), Error) << name.data();

@@ -2,17 +2,21 @@
 // hostile catalogues that must give errors, never a crash or a hang.
 #include "TestSupport.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace kestrin;
@@ -32,7 +36,10 @@ QString tool()
     return qEnvironmentVariable("KESTRIN_BUILD_DIR") + QStringLiteral("/kestrin-catalogue");
 }
 
-ToolRun run(const QStringList &arguments, int boundMs = 60000)
+// Runs `program` (the tool by default) with `input` on its standard input, which is then closed: a
+// pipe, as in a release pipeline, never a terminal.
+ToolRun run(const QStringList &arguments, int boundMs = 60000, const QByteArray &input = {},
+    const QString &program = tool())
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY")); // it needs none
@@ -40,7 +47,9 @@ ToolRun run(const QStringList &arguments, int boundMs = 60000)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     QProcess process;
     process.setProcessEnvironment(environment);
-    process.start(tool(), arguments);
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
     ToolRun result;
     result.inTime = process.waitForFinished(boundMs);
     if (!result.inTime) {
@@ -67,6 +76,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
     }
     QString path(const QString &name) const { return folder.filePath(name); }
+    QString path(const char *name) const { return folder.filePath(QLatin1String(name)); }
     // A copy of a fixture in the test's folder (signing writes beside it).
     QString copy(const char *name)
     {
@@ -76,10 +86,11 @@ protected:
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
         return to;
     }
-    // A new key pair; the public key.
+    // A new key pair without a password (scrypt's second of work is for the tests that need it);
+    // the public key.
     QString keygen(const QString &secret)
     {
-        const ToolRun result = run({ QStringLiteral("keygen"), QStringLiteral("--secret"), secret });
+        const ToolRun result = run({ QStringLiteral("keygen"), QStringLiteral("--secret"), secret, QStringLiteral("--no-password") });
         EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
         return result.out.trimmed();
     }
@@ -99,7 +110,7 @@ TEST_F(MakerTool, LintExitStatusesAndPlaces)
     EXPECT_EQ(traps.exitCode, 1);
     EXPECT_TRUE(traps.out.contains(fixture("traps.xml") + QStringLiteral(":6:5: warning: OSMin 10.15")))
         << traps.out.toStdString();
-    EXPECT_TRUE(traps.out.endsWith(QStringLiteral("0 error(s), 14 warning(s)\n"))) << traps.out.toStdString();
+    EXPECT_TRUE(traps.out.endsWith(QStringLiteral("0 error(s), 17 warning(s)\n"))) << traps.out.toStdString();
 
     test::writeFile(path(QStringLiteral("broken.xml")), "<catalogue>\n<product name=\"A\"><newVersion/></product>\n</catalogue>\n");
     const ToolRun broken = run({ QStringLiteral("lint"), path(QStringLiteral("broken.xml")), QStringLiteral("--json") });
@@ -172,43 +183,136 @@ TEST_F(MakerTool, DigestPrintsTheElementsAsOpensslReckonsThem)
 
     const ToolRun one = run({ QStringLiteral("digest"), path(QStringLiteral("one.pkg")) });
     EXPECT_EQ(one.exitCode, 0);
-    EXPECT_EQ(one.out, QStringLiteral("<sha256>%1</sha256>\n").arg(expected));
+    EXPECT_EQ(one.out, QStringLiteral("<sha256>%1</sha256><length>5000003</length>\n").arg(expected));
 
     const ToolRun several = run({ QStringLiteral("digest"), path(QStringLiteral("one.pkg")), path(QStringLiteral("missing.pkg")),
                                   path(QStringLiteral("two.pkg")) });
     EXPECT_EQ(several.exitCode, 2) << "one of them cannot be read";
-    EXPECT_EQ(several.out, QStringLiteral("<sha256>%1</sha256>  %2\n"
-                                          "<sha256>9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08</sha256>  %3\n")
+    EXPECT_EQ(several.out, QStringLiteral("<sha256>%1</sha256><length>5000003</length>  %2\n"
+                                          "<sha256>9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08</sha256>"
+                                          "<length>4</length>  %3\n")
                                .arg(expected, path(QStringLiteral("one.pkg")), path(QStringLiteral("two.pkg"))));
     EXPECT_TRUE(several.err.contains(path(QStringLiteral("missing.pkg"))));
     EXPECT_EQ(run({ QStringLiteral("digest") }).exitCode, 64);
+
+    // What is no regular file is refused at once, never waited for.
+    const QString fifo = path(QStringLiteral("fifo.pkg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &odd : { fifo, QStringLiteral("/dev/zero"), folder.path() }) {
+        const ToolRun refused = run({ QStringLiteral("digest"), odd }, 20000);
+        EXPECT_TRUE(refused.inTime) << odd.toStdString();
+        EXPECT_EQ(refused.exitCode, 2) << odd.toStdString();
+        EXPECT_TRUE(refused.out.isEmpty());
+        EXPECT_TRUE(refused.err.contains(odd)) << refused.err.toStdString();
+    }
+    EXPECT_TRUE(run({ QStringLiteral("digest"), fifo }).err.contains(QLatin1String("not a regular file")));
 }
 
-TEST_F(MakerTool, KeygenWritesAPrivateKeyAndNeverOverwrites)
+TEST_F(MakerTool, KeygenWritesAMinisignKeyPairAndNeverOverwrites)
 {
+    // Without a password here: the password's scrypt costs seconds, and WithMinisign makes and uses
+    // keys with one.
     const QString secret = path(QStringLiteral("maker.key"));
-    const QString publicKey = keygen(secret);
-    EXPECT_EQ(publicKey.size(), 44) << "32 bytes in base64";
+    const ToolRun made = run({ QStringLiteral("keygen"), QStringLiteral("--secret"), secret, QStringLiteral("--no-password") });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.err.contains(QLatin1String("not encrypted"))) << made.err.toStdString();
+    const QString publicKey = made.out.trimmed();
+    EXPECT_EQ(publicKey.size(), 56) << "a minisign public key in base64";
+    EXPECT_TRUE(made.err.contains(QStringLiteral("-DKESTRIN_CATALOGUE_PUBLIC_KEYS=") + publicKey));
+    const QString publicFile = path(QStringLiteral("maker.pub"));
+    QFile pub(publicFile);
+    ASSERT_TRUE(pub.open(QIODevice::ReadOnly)) << "the public key beside it, .key becoming .pub";
+    const QByteArray pubText = pub.readAll();
+    EXPECT_TRUE(pubText.startsWith("untrusted comment: minisign public key ")) << pubText.constData();
+    EXPECT_TRUE(pubText.endsWith("\n" + publicKey.toLatin1() + "\n"));
+    const QString id = QString::fromLatin1(pubText.split('\n').first().split(' ').last());
+    EXPECT_TRUE(made.err.contains(QStringLiteral("Key %1").arg(id))) << made.err.toStdString();
+
     struct stat status { };
     ASSERT_EQ(::stat(QFile::encodeName(secret).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
-    EXPECT_EQ(status.st_size, 64);
-
     QFile key(secret);
     ASSERT_TRUE(key.open(QIODevice::ReadOnly));
     const QByteArray before = key.readAll();
-    const ToolRun again = run({ QStringLiteral("keygen"), QStringLiteral("--secret"), secret });
+    EXPECT_TRUE(before.startsWith("untrusted comment: ")) << "minisign's secret key file";
+
+    // Never over anything: the secret key, the public key, a link that points elsewhere.
+    const ToolRun again = run({ QStringLiteral("keygen"), QStringLiteral("--secret"), secret, QStringLiteral("--no-password") });
     EXPECT_EQ(again.exitCode, 2);
     EXPECT_TRUE(again.err.contains(QLatin1String("never written over"))) << again.err.toStdString();
     key.seek(0);
     EXPECT_EQ(key.readAll(), before);
-
-    // Nor through a link that points somewhere else.
+    const ToolRun overPublic = run({ QStringLiteral("keygen"), QStringLiteral("--secret"), path(QStringLiteral("new.key")),
+        QStringLiteral("--public"), publicFile, QStringLiteral("--no-password") });
+    EXPECT_EQ(overPublic.exitCode, 2);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("new.key")))) << "nothing half made";
     const QString target = path(QStringLiteral("elsewhere"));
     ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path(QStringLiteral("link.key"))).constData()), 0);
-    EXPECT_EQ(run({ QStringLiteral("keygen"), QStringLiteral("--secret"), path(QStringLiteral("link.key")) }).exitCode, 2);
+    EXPECT_EQ(run({ QStringLiteral("keygen"), QStringLiteral("--secret"), path(QStringLiteral("link.key")),
+                  QStringLiteral("--no-password") }).exitCode, 2);
     EXPECT_FALSE(QFileInfo::exists(target));
+
+    // The password is asked twice and must be the same; an empty one is no password.
+    const struct {
+        const char *what;
+        QByteArray input;
+        const char *says;
+    } refusals[] = {
+        { "two different passwords", "one\ntwo\n", "do not match" },
+        { "an empty password", "\n\n", "--no-password" },
+        { "no input at all", "", "no password was given" },
+        { "only one line", "one\n", "no password was given" },
+    };
+    for (const auto &row : refusals) {
+        const QString file = path(QStringLiteral("refused.key"));
+        const ToolRun refused = run({ QStringLiteral("keygen"), QStringLiteral("--secret"), file }, 60000, row.input);
+        EXPECT_EQ(refused.exitCode, 2) << row.what;
+        EXPECT_TRUE(refused.err.contains(QLatin1String(row.says))) << row.what << ": " << refused.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file)) << row.what;
+    }
     EXPECT_EQ(run({ QStringLiteral("keygen") }).exitCode, 64);
+}
+
+TEST_F(MakerTool, OnATerminalThePasswordIsAskedTwiceAndNotShown)
+{
+    // The tool on a terminal of its own (a pseudo-terminal, as a person's): answered with two
+    // different passwords, so that nothing is derived or written.
+    static const char script[] = R"(
+import os, pty, select, sys
+tool, key = sys.argv[1], sys.argv[2]
+pid, fd = pty.fork()
+if pid == 0:
+    os.execv(tool, [tool, 'keygen', '--secret', key])
+seen = b''
+def read_until(text):
+    global seen
+    while text is None or text not in seen:
+        ready, _, _ = select.select([fd], [], [], 30)
+        try:
+            chunk = os.read(fd, 1024) if ready else b''
+        except OSError:
+            chunk = b''
+        if not chunk:
+            return
+        seen += chunk
+read_until(b'Password: ')
+os.write(fd, b'first-secret\n')
+read_until(b'(one more time): ')
+os.write(fd, b'other-secret\n')
+read_until(None)
+_, status = os.waitpid(pid, 0)
+sys.stdout.buffer.write(seen)
+sys.exit(os.WEXITSTATUS(status))
+)";
+    const QString key = path(QStringLiteral("terminal.key"));
+    const ToolRun result = run({ QStringLiteral("-c"), QLatin1String(script), tool(), key }, 60000, {}, QStringLiteral("python3"));
+    EXPECT_EQ(result.exitCode, 2) << result.out.toStdString() << result.err.toStdString();
+    EXPECT_TRUE(result.out.contains(QLatin1String("Password: "))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QLatin1String("Password (one more time): "))) << result.out.toStdString();
+    EXPECT_TRUE(result.out.contains(QLatin1String("the passwords do not match"))) << result.out.toStdString();
+    EXPECT_FALSE(result.out.contains(QLatin1String("first-secret"))) << "never shown: " << result.out.toStdString();
+    EXPECT_FALSE(result.out.contains(QLatin1String("other-secret"))) << "never shown: " << result.out.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(key));
 }
 
 TEST_F(MakerTool, SignThenVerifyAsTheUpdaterWould)
@@ -216,24 +320,45 @@ TEST_F(MakerTool, SignThenVerifyAsTheUpdaterWould)
     const QString secret = path(QStringLiteral("maker.key"));
     const QString publicKey = keygen(secret);
     const QString catalogue = copy("clean.xml");
-    const ToolRun signing = run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), secret });
+    const ToolRun signing = run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), secret,
+        QStringLiteral("--valid-for"), QStringLiteral("7") });
     ASSERT_EQ(signing.exitCode, 0) << signing.err.toStdString();
-    QFile signature(catalogue + QStringLiteral(".sig"));
+    EXPECT_TRUE(signing.err.isEmpty()) << "a clean catalogue signs without a word: " << signing.err.toStdString();
+    QFile signature(catalogue + QStringLiteral(".minisig"));
     ASSERT_TRUE(signature.open(QIODevice::ReadOnly));
-    EXPECT_EQ(signature.readAll().size(), 89) << "88 base64 characters and a line feed";
+    const QList<QByteArray> lines = signature.readAll().split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines.at(0).startsWith("untrusted comment: "));
+    EXPECT_TRUE(QByteArray::fromBase64(lines.at(1)).startsWith("ED")) << "minisign's default algorithm";
+    const QRegularExpressionMatch comment
+        = QRegularExpression(QStringLiteral("^trusted comment: timestamp:([0-9]+)\tfile:clean\\.xml\texpires:([0-9]+)\thashed$"))
+              .match(QString::fromLatin1(lines.at(2)));
+    ASSERT_TRUE(comment.hasMatch()) << lines.at(2).constData();
+    EXPECT_EQ(comment.captured(2).toLongLong() - comment.captured(1).toLongLong(), 7 * 86400);
+    EXPECT_LE(qAbs(comment.captured(1).toLongLong() - QDateTime::currentSecsSinceEpoch()), 60);
 
     const ToolRun holds = run({ QStringLiteral("verify"), catalogue, QStringLiteral("--public-key"), publicKey });
     EXPECT_EQ(holds.exitCode, 0) << holds.err.toStdString();
-    EXPECT_TRUE(holds.out.contains(QLatin1String("the signature holds")));
+    EXPECT_TRUE(holds.out.contains(QLatin1String("the signature holds: signed by key "))) << holds.out.toStdString();
+    EXPECT_TRUE(holds.out.contains(QLatin1String(" UTC, expires on "))) << holds.out.toStdString();
     const QString otherKey = keygen(path(QStringLiteral("other.key")));
     EXPECT_EQ(run({ QStringLiteral("verify"), catalogue, QStringLiteral("--public-key"), otherKey, publicKey }).exitCode, 0)
         << "any of several keys";
     EXPECT_EQ(run({ QStringLiteral("verify"), catalogue, QStringLiteral("--public-key"), otherKey + QLatin1Char(';') + publicKey }).exitCode, 0)
         << "the build setting's form";
+    EXPECT_EQ(run({ QStringLiteral("verify"), catalogue, QStringLiteral("--public-key"), path(QStringLiteral("maker.pub")) }).exitCode, 0)
+        << "the .pub file";
 
     const ToolRun foreign = run({ QStringLiteral("verify"), catalogue, QStringLiteral("--public-key"), otherKey });
     EXPECT_EQ(foreign.exitCode, 2);
-    EXPECT_TRUE(foreign.err.contains(QLatin1String("trusted key"))) << foreign.err.toStdString();
+    EXPECT_TRUE(foreign.err.contains(QLatin1String("which this build does not trust"))) << foreign.err.toStdString();
+
+    // Served under another name, it is not this catalogue.
+    ASSERT_TRUE(QFile::copy(catalogue, path(QStringLiteral("Kestrin.xml"))));
+    ASSERT_TRUE(QFile::copy(catalogue + QStringLiteral(".minisig"), path(QStringLiteral("Kestrin.xml.minisig"))));
+    const ToolRun renamed = run({ QStringLiteral("verify"), path(QStringLiteral("Kestrin.xml")), QStringLiteral("--public-key"), publicKey });
+    EXPECT_EQ(renamed.exitCode, 2);
+    EXPECT_TRUE(renamed.err.contains(QLatin1String("made for the file \"clean.xml\""))) << renamed.err.toStdString();
 
     QFile changed(catalogue);
     ASSERT_TRUE(changed.open(QIODevice::Append));
@@ -241,11 +366,40 @@ TEST_F(MakerTool, SignThenVerifyAsTheUpdaterWould)
     changed.close();
     EXPECT_EQ(run({ QStringLiteral("verify"), catalogue, QStringLiteral("--public-key"), publicKey }).exitCode, 2)
         << "one byte more";
-    QFile::remove(catalogue + QStringLiteral(".sig"));
+    QFile::remove(catalogue + QStringLiteral(".minisig"));
     EXPECT_EQ(run({ QStringLiteral("verify"), catalogue, QStringLiteral("--public-key"), publicKey }).exitCode, 2)
         << "no signature file";
     EXPECT_EQ(run({ QStringLiteral("verify"), catalogue, QStringLiteral("--public-key"), QStringLiteral("short") }).exitCode, 64);
     EXPECT_EQ(run({ QStringLiteral("verify"), catalogue }).exitCode, 64);
+    for (const char *days : { "0", "-1", "many", "3661" })
+        EXPECT_EQ(run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), secret, QStringLiteral("--valid-for"),
+                      QLatin1String(days) }).exitCode, 64) << days;
+}
+
+TEST_F(MakerTool, SignReplacesTheSignatureInOneStepAndNeverThroughALink)
+{
+    const QString secret = path(QStringLiteral("maker.key"));
+    keygen(secret);
+    const QString catalogue = copy("clean.xml");
+    const QString signature = catalogue + QStringLiteral(".minisig");
+    ASSERT_TRUE(test::writeFile(signature, "an old signature"));
+    ASSERT_EQ(run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), secret }).exitCode, 0);
+    QFile replaced(signature);
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(replaced.readAll().startsWith("untrusted comment: "));
+    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("clean.xml.minisig*") }, QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("clean.xml.minisig") }) << "nothing left beside it";
+
+    const QString target = path(QStringLiteral("web-root-file"));
+    ASSERT_TRUE(test::writeFile(target, "someone else's"));
+    ASSERT_TRUE(QFile::remove(signature));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(signature).constData()), 0);
+    const ToolRun linked = run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), secret });
+    EXPECT_EQ(linked.exitCode, 2);
+    EXPECT_TRUE(linked.err.contains(QLatin1String("is a symbolic link"))) << linked.err.toStdString();
+    QFile untouched(target);
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(untouched.readAll(), QByteArray("someone else's"));
 }
 
 TEST_F(MakerTool, SignRefusesErrorsAndUnsafeOrWrongKeys)
@@ -256,24 +410,26 @@ TEST_F(MakerTool, SignRefusesErrorsAndUnsafeOrWrongKeys)
     const ToolRun broken = run({ QStringLiteral("sign"), path(QStringLiteral("broken.xml")), QStringLiteral("--secret"), secret });
     EXPECT_EQ(broken.exitCode, 2);
     EXPECT_TRUE(broken.err.contains(QLatin1String("has errors and is not signed"))) << broken.err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("broken.xml.sig"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("broken.xml.minisig"))));
 
     const QString catalogue = copy("clean.xml");
     QFile key(secret);
     ASSERT_TRUE(key.open(QIODevice::ReadOnly));
-    const QByteArray secretBytes = key.readAll();
+    const QByteArray secretText = key.readAll();
+    const QList<QByteArray> lines = secretText.split('\n');
+    QByteArray damaged = QByteArray::fromBase64(lines.at(1));
+    damaged[100] = char(damaged.at(100) ^ 1);
     const struct {
         const char *what;
         QByteArray bytes;
         mode_t mode;
         const char *says;
     } table[] = {
-        { "readable by the group", secretBytes, 0640, "others may read or change" },
-        { "readable by everyone", secretBytes, 0644, "chmod 600" },
-        { "one byte short", secretBytes.left(63), 0600, "63 bytes" },
-        { "one byte more", secretBytes + 'x', 0600, "65 bytes" },
-        { "halves that do not belong together", secretBytes.left(63) + char(secretBytes.at(63) ^ 1), 0600,
-          "not an Ed25519 secret key" },
+        { "readable by the group", secretText, 0640, "others may read or change" },
+        { "readable by everyone", secretText, 0644, "chmod 600" },
+        { "the public key instead", lines.at(0) + '\n' + lines.at(1).left(56) + '\n', 0600, "no minisign secret key" },
+        { "a raw key of the earlier tool", QByteArray(64, 'k'), 0600, "earlier kestrin-catalogue" },
+        { "damaged", lines.at(0) + '\n' + damaged.toBase64() + '\n', 0600, "the key is damaged" },
     };
     for (const auto &row : table) {
         const QString bad = path(QStringLiteral("bad.key"));
@@ -283,16 +439,116 @@ TEST_F(MakerTool, SignRefusesErrorsAndUnsafeOrWrongKeys)
         const ToolRun result = run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), bad });
         EXPECT_EQ(result.exitCode, 2) << row.what;
         EXPECT_TRUE(result.err.contains(QLatin1String(row.says))) << row.what << ": " << result.err.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(catalogue + QStringLiteral(".sig"))) << row.what;
+        EXPECT_FALSE(QFileInfo::exists(catalogue + QStringLiteral(".minisig"))) << row.what;
     }
+}
+
+// ---- Both ways with Debian's minisign ----------------------------------------------------------
+
+namespace {
+
+bool minisignAvailable()
+{
+    QProcess probe;
+    probe.start(QStringLiteral("minisign"), { QStringLiteral("-v") });
+    return probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+}
+
+class WithMinisign : public MakerTool {
+protected:
+    void SetUp() override
+    {
+        MakerTool::SetUp();
+        if (!minisignAvailable())
+            GTEST_SKIP() << "minisign is not installed (scripts/lib.sh installs it)";
+    }
+    ToolRun minisign(const QStringList &arguments, const QByteArray &input = {})
+    {
+        return run(arguments, 60000, input, QStringLiteral("minisign"));
+    }
+};
+
+} // namespace
+
+TEST_F(WithMinisign, ItsSignaturesAreBelievedInBothAlgorithmsWithAnyTrustedComment)
+{
+    ASSERT_EQ(minisign({ "-G", "-W", "-p", path("m.pub"), "-s", path("m.key") }).exitCode, 0);
+    const QString catalogue = copy("clean.xml");
+    const QString later = QString::number(QDateTime::currentSecsSinceEpoch() + 86400);
+    const struct {
+        const char *what;
+        QStringList options;
+        int exitCode;
+        const char *says;
+    } table[] = {
+        { "its default: ED and its own trusted comment", {}, 0, "never expires" },
+        { "the legacy Ed", { "-l" }, 0, "the signature holds" },
+        { "a comment with an expiry", { "-t", "timestamp:1797140377\tfile:clean.xml\texpires:" + later }, 0, "expires on " },
+        { "a comment of the maker's own words", { "-t", "Lumora 5.0 release" }, 2, "has no timestamp" },
+        { "expired", { "-l", "-t", "timestamp:1\texpires:2" }, 2, "expired on 1970-01-01" },
+    };
+    for (const auto &row : table) {
+        const ToolRun signing = minisign(QStringList { "-S", "-W", "-s", path("m.key"), "-m", catalogue } + row.options);
+        ASSERT_EQ(signing.exitCode, 0) << row.what << signing.err.toStdString();
+        const ToolRun verified = run({ "verify", catalogue, "--public-key", path("m.pub") });
+        EXPECT_EQ(verified.exitCode, row.exitCode) << row.what << verified.err.toStdString();
+        EXPECT_TRUE((verified.out + verified.err).contains(QLatin1String(row.says)))
+            << row.what << ": " << (verified.out + verified.err).toStdString();
+    }
+}
+
+// Each password costs scrypt's second or more (many on a busy machine), so the two directions are
+// two tests that can run side by side.
+TEST_F(WithMinisign, OurKeysAndSignaturesPassMinisign)
+{
+    const QString catalogue = copy("clean.xml");
+    // Our keys, with and without a password, sign for minisign; minisign checks what we sign.
+    const ToolRun made = run({ "keygen", "--secret", path("ours.key") }, 60000, "correct horse\ncorrect horse\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(made.err.contains(QLatin1String("encrypted with your password"))) << made.err.toStdString();
+    QFile ours(path("ours.key"));
+    ASSERT_TRUE(ours.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ours.readAll().contains("correct horse"));
+    ASSERT_EQ(run({ "keygen", "--secret", path("plain.key"), "--no-password" }).exitCode, 0);
+    ASSERT_EQ(run({ "sign", catalogue, "--secret", path("ours.key") }, 60000, "correct horse\n").exitCode, 0);
+    ToolRun checked = minisign({ "-V", "-p", path("ours.pub"), "-m", catalogue });
+    EXPECT_EQ(checked.exitCode, 0) << checked.out.toStdString() << checked.err.toStdString();
+    EXPECT_TRUE(checked.out.contains(QLatin1String("Trusted comment: timestamp:"))) << checked.out.toStdString();
+    ASSERT_EQ(minisign({ "-S", "-s", path("ours.key"), "-m", catalogue }, "correct horse\n").exitCode, 0);
+    EXPECT_EQ(run({ "verify", catalogue, "--public-key", path("ours.pub") }).exitCode, 0);
+    ASSERT_EQ(minisign({ "-S", "-W", "-s", path("plain.key"), "-m", catalogue }).exitCode, 0);
+    EXPECT_EQ(run({ "verify", catalogue, "--public-key", path("plain.pub") }).exitCode, 0);
+}
+
+TEST_F(WithMinisign, ItsKeysSignWithOurTool)
+{
+    // minisign's keys, with and without a password: the password-protected one is minisign's own
+    // (tests/fixtures/minisign), the other made here.
+    const QString catalogue = copy("clean.xml");
+    for (const char *name : { "encrypted.key", "encrypted.pub" }) {
+        ASSERT_TRUE(QFile::copy(test::fixturePath(QStringLiteral("minisign/") + QLatin1String(name)), path(name)));
+        ASSERT_EQ(::chmod(QFile::encodeName(path(name)).constData(), 0600), 0) << "git keeps no modes";
+    }
+    ASSERT_EQ(minisign({ "-G", "-W", "-p", path("bare.pub"), "-s", path("bare.key") }).exitCode, 0);
+    for (const auto &[key, pub, password] : { std::tuple { "encrypted.key", "encrypted.pub", QByteArray("kestrin-test-password\n") },
+             std::tuple { "bare.key", "bare.pub", QByteArray() } }) {
+        const ToolRun signing = run({ "sign", catalogue, "--secret", path(QLatin1String(key)) }, 60000, password);
+        ASSERT_EQ(signing.exitCode, 0) << key << signing.err.toStdString();
+        const ToolRun checked = minisign({ "-V", "-p", path(QLatin1String(pub)), "-m", catalogue });
+        EXPECT_EQ(checked.exitCode, 0) << key << checked.out.toStdString() << checked.err.toStdString();
+    }
+    const ToolRun wrong = run({ "sign", catalogue, "--secret", path("encrypted.key") }, 60000, "battery staple\n");
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_TRUE(wrong.err.contains(QLatin1String("wrong password"))) << wrong.err.toStdString();
 }
 
 TEST_F(MakerTool, UsageHelpAndVersion)
 {
     const ToolRun help = run({ QStringLiteral("--help") });
     EXPECT_EQ(help.exitCode, 0);
-    for (const char *line : { "lint FILE [--json] [--language CODE]", "digest PACKAGE...", "keygen --secret FILE",
-                              "sign FILE --secret KEYFILE", "verify FILE --public-key KEY..." })
+    for (const char *line : { "lint FILE [--json] [--language CODE]", "digest PACKAGE...",
+                              "keygen --secret KEYFILE [--public PUBFILE] [--no-password]",
+                              "sign FILE --secret KEYFILE [--valid-for DAYS]", "verify FILE --public-key KEY..." })
         EXPECT_TRUE(help.out.contains(QLatin1String(line))) << line;
     const ToolRun version = run({ QStringLiteral("--version") });
     EXPECT_EQ(version.exitCode, 0);

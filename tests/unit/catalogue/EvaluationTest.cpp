@@ -86,7 +86,8 @@ TEST(Evaluation, OneRowWithItsRecordPerMatchingInstallation)
         catalogue({product("Lumora", "<productCode>LUM</productCode><path>/Applications/Lumora.app</path>"
                                      "<newVersion>3.2.0</newVersion><minVersion>3.0.0</minVersion><OSMin>12.3</OSMin>"
                                      "<url isFree=\"yes\">https://example.invalid/l.pkg</url>"
-                                     "<releaseNotesURL>https://example.invalid/notes</releaseNotesURL>")}),
+                                     "<releaseNotesURL>https://example.invalid/notes</releaseNotesURL>"
+                                     "<length>2254857</length>")}),
         installed);
     ASSERT_TRUE(result.ranToItsEnd());
     ASSERT_EQ(result.rows.size(), 1);
@@ -106,6 +107,7 @@ TEST(Evaluation, OneRowWithItsRecordPerMatchingInstallation)
     EXPECT_EQ(row.product->updateURL, QStringLiteral("https://example.invalid/l.pkg"));
     EXPECT_EQ(row.product->releaseNotesURL, QStringLiteral("https://example.invalid/notes"));
     EXPECT_TRUE(row.product->isFree);
+    EXPECT_EQ(row.product->length, 2254857);
     EXPECT_TRUE(result.flags.updateOffered);
 }
 

@@ -2,9 +2,12 @@
 #include "Sha256.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace kestrin;
 
@@ -82,8 +85,56 @@ TEST(Sha256, KnownDigestsWholeAndInPieces)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("package.pkg"));
     ASSERT_TRUE(test::writeFile(path, large));
-    EXPECT_EQ(sha256OfFile(path), Sha256::of(large));
+    qint64 length = 0;
+    EXPECT_EQ(sha256OfFile(path, nullptr, &length), Sha256::of(large));
+    EXPECT_EQ(length, large.size());
     QString error;
     EXPECT_FALSE(sha256OfFile(folder.filePath(QStringLiteral("missing")), &error));
     EXPECT_FALSE(error.isEmpty());
+    // A FIFO without a writer would hold a reader for ever; a folder is no file.
+    const QString fifo = folder.filePath(QStringLiteral("fifo.pkg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(sha256OfFile(fifo, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("not a regular file"))) << error.toStdString();
+    EXPECT_FALSE(sha256OfFile(folder.path(), &error));
+}
+
+namespace {
+
+PackageLength lengthOf(const QByteArray &elements)
+{
+    const CatalogueDocument document
+        = parseCatalogue("<catalogue><product name=\"P\"><newVersion>1.0.0</newVersion>" + elements
+            + "</product></catalogue>");
+    return readEntry(document.products.value(0)).length;
+}
+
+} // namespace
+
+TEST(PackageLength, ReadFromTheEntryAndNeverEndingTheEvaluation)
+{
+    const struct {
+        QByteArray elements;
+        std::optional<qint64> bytes;
+        bool given;
+    } table[] = {
+        { "", std::nullopt, false },
+        { "<length>2254857</length>", 2254857, true },
+        { "<LENGTH>\n  17179869184\n</LENGTH>", qint64(16) << 30, true }, // layout around it, beyond 32 bits
+        { "<length>0042</length>", 42, true },
+        { "<length/>", std::nullopt, true }, // unlike an empty newVersion, the list is still read
+        { "<length>0</length>", std::nullopt, true },
+        { "<length>-1</length>", std::nullopt, true },
+        { "<length>+5</length>", std::nullopt, true },
+        { "<length>2.1 GB</length>", std::nullopt, true },
+        { "<length>1e6</length>", std::nullopt, true },
+        { "<length>99999999999999999999</length>", std::nullopt, true },
+        { "<length>5</length><length>5</length>", std::nullopt, true },
+    };
+    for (const auto &row : table) {
+        const PackageLength length = lengthOf(row.elements);
+        EXPECT_EQ(length.bytes, row.bytes) << row.elements.constData();
+        EXPECT_EQ(length.given, row.given) << row.elements.constData();
+        EXPECT_EQ(length.problem.isEmpty(), !row.given || row.bytes.has_value()) << row.elements.constData();
+    }
 }

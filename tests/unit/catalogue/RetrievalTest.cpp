@@ -175,7 +175,7 @@ protected:
                 ++probes;
                 return online;
             },
-            certificates->client(trustTestAuthority));
+            certificates->client(trustTestAuthority), {});
     }
 
     static TestCertificates *certificates;
@@ -352,13 +352,13 @@ TEST_F(Retrieval, NothingListeningFails)
 
 namespace {
 
-// A server of a catalogue and of its ".sig" file, each answered as the test says.
+// A server of a catalogue and of its ".minisig" file, each answered as the test says.
 struct SignedServer {
     explicit SignedServer(const QSslConfiguration &tls)
         : https(tls)
     {
         https.respond = [this](QTcpSocket *socket, const QByteArray &request) {
-            if (request.startsWith("GET " + kCataloguePath.toUtf8() + ".sig ")) {
+            if (request.startsWith("GET " + kCataloguePath.toUtf8() + ".minisig ")) {
                 if (!stallSignature)
                     HttpsServer::answer(socket, signatureStatus, signature);
             } else {
@@ -373,16 +373,52 @@ struct SignedServer {
     bool stallSignature = false;
 };
 
+// The memory of catalogues seen, held in the test.
+struct MemoryOfSeen : FreshnessStore {
+    Seen newestSeen(const QString &address) override
+    {
+        ++reads;
+        Seen seen;
+        if (newest.contains(address))
+            seen.newest = newest.value(address);
+        else
+            seen.problem = QStringLiteral("nothing seen yet");
+        return seen;
+    }
+    QString remember(const QString &address, qint64 timestamp) override
+    {
+        newest.insert(address, std::max(timestamp, newest.value(address)));
+        return failToKeep ? QStringLiteral("the disk is full") : QString();
+    }
+    QHash<QString, qint64> newest;
+    int reads = 0;
+    bool failToKeep = false;
+};
+
+constexpr qint64 kNow = 1797140377;
+
+QByteArray fresh(const QByteArray &catalogue, const SigningKey &key, qint64 timestamp = kNow - 60)
+{
+    return signCatalogue(catalogue, key, "timestamp:" + QByteArray::number(timestamp) + "\tfile:Kestrin.xml\thashed");
+}
+
+NetworkCatalogueSource keyed(const QUrl &url, const QSslConfiguration &tls, const QStringList &keys,
+    std::shared_ptr<FreshnessStore> seen = std::make_shared<MemoryOfSeen>())
+{
+    return NetworkCatalogueSource(url, [] { return true; }, tls, keys, std::move(seen), [] { return kNow; });
+}
+
 } // namespace
 
 TEST_F(Retrieval, WithKeysASignedCatalogueIsObtainedWithOneRequestEach)
 {
     const SigningKey key = newSigningKey();
     SignedServer server(certificates->server(QStringLiteral("good")));
-    server.signature = signCatalogue(server.catalogue, key.secret);
-    NetworkCatalogueSource signedSource(server.https.url(), [] { return true; }, certificates->client(),
-                                              {newSigningKey().publicKey, key.publicKey});
-    RetrievalResult result = signedSource.retrieve(false, QString());
+    server.signature = fresh(server.catalogue, key);
+    const auto seen = std::make_shared<MemoryOfSeen>();
+    RetrievalResult result
+        = keyed(server.https.url(), certificates->client(), { newSigningKey().publicKey, key.publicKey }, seen)
+              .retrieve(false, QString());
     ASSERT_EQ(result.outcome, RetrievalOutcome::Obtained) << result.errorMessage.toStdString();
     EXPECT_EQ(result.text, server.catalogue);
     ASSERT_EQ(server.https.requests.size(), 2);
@@ -391,21 +427,29 @@ TEST_F(Retrieval, WithKeysASignedCatalogueIsObtainedWithOneRequestEach)
         lines << request.left(request.indexOf("\r\n"));
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (QList<QByteArray>{"GET " + kCataloguePath.toUtf8() + " HTTP/1.1",
-                                        "GET " + kCataloguePath.toUtf8() + ".sig HTTP/1.1"}));
+                                        "GET " + kCataloguePath.toUtf8() + ".minisig HTTP/1.1"}));
+    // Kept under the catalogue's address; the fresh user's empty memory said so in a note.
+    EXPECT_EQ(seen->newest.value(server.https.url().toString()), kNow - 60);
+    ASSERT_EQ(result.notes.size(), 1);
+    EXPECT_FALSE(result.notes.first().isError);
+    EXPECT_EQ(noteLine(QStringLiteral("frmMain.DownloadXML"), result.notes.first()),
+        QStringLiteral("frmMain.DownloadXML: nothing seen yet"));
 
-    // Without keys nothing but the catalogue is asked for, and its bytes count as they come.
+    // Without keys nothing but the catalogue is asked for, its bytes count as they come, and the
+    // memory is not touched.
     SignedServer unsignedServer(certificates->server(QStringLiteral("good")));
-    result = NetworkCatalogueSource(unsignedServer.https.url(), [] { return true; }, certificates->client(), {})
-                 .retrieve(false, QString());
+    const auto untouched = std::make_shared<MemoryOfSeen>();
+    result = keyed(unsignedServer.https.url(), certificates->client(), {}, untouched).retrieve(false, QString());
     EXPECT_EQ(result.outcome, RetrievalOutcome::Obtained);
     EXPECT_EQ(unsignedServer.https.requests.size(), 1);
+    EXPECT_EQ(untouched->reads, 0);
 }
 
 TEST_F(Retrieval, WithKeysEveryTamperedSignatureMeansNoCatalogue)
 {
     const SigningKey key = newSigningKey();
     const QByteArray catalogue = "<catalogue><product name=\"Lumora\"/></catalogue>\n";
-    const QByteArray good = signCatalogue(catalogue, key.secret);
+    const QByteArray good = fresh(catalogue, key);
     const struct {
         const char *what;
         QByteArray servedCatalogue;
@@ -416,24 +460,57 @@ TEST_F(Retrieval, WithKeysEveryTamperedSignatureMeansNoCatalogue)
         {"missing (404)", catalogue, "<Error>NoSuchKey</Error>", "404 Not Found", "is missing"},
         {"empty", catalogue, "", "200 OK", "is empty"},
         {"huge", catalogue, QByteArray(64 * 1024, 'A'), "200 OK", "larger than 1024 bytes"},
-        {"not base64", catalogue, "<html>not a signature</html>", "200 OK", "not base64"},
-        {"of the wrong length", catalogue, QByteArray(48, 'x').toBase64(), "200 OK", "48 bytes long, not 64"},
-        {"valid, but for other bytes", catalogue + "<!-- changed -->", good, "200 OK", "trusted key"},
-        {"made by another key", catalogue, signCatalogue(catalogue, newSigningKey().secret), "200 OK", "trusted key"},
+        {"not minisign's", catalogue, "<html>not a signature</html>", "200 OK", "no minisign signature"},
+        {"cut short", catalogue, good.left(good.indexOf("\ntrusted comment")), "200 OK", "cut short"},
+        {"valid, but for other bytes", catalogue + "<!-- changed -->", good, "200 OK", "not made over this catalogue"},
+        {"made by another key", catalogue, fresh(catalogue, newSigningKey()), "200 OK", "which this build does not trust"},
+        {"without a timestamp", catalogue, signCatalogue(catalogue, key, "Release 5"), "200 OK", "has no timestamp"},
+        {"expired", catalogue, signCatalogue(catalogue, key, "timestamp:1\texpires:" + QByteArray::number(kNow)),
+         "200 OK", "expired on"},
+        {"for another catalogue", catalogue, signCatalogue(catalogue, key, "timestamp:1\tfile:Beta.xml"), "200 OK",
+         "made for the file \"Beta.xml\""},
     };
     for (const auto &row : table) {
         SignedServer server(certificates->server(QStringLiteral("good")));
         server.catalogue = row.servedCatalogue;
         server.signature = row.signature;
         server.signatureStatus = row.status;
-        const RetrievalResult result =
-            NetworkCatalogueSource(server.https.url(), [] { return true; }, certificates->client(), {key.publicKey})
-                .retrieve(false, QString());
+        const auto seen = std::make_shared<MemoryOfSeen>();
+        const RetrievalResult result
+            = keyed(server.https.url(), certificates->client(), { key.publicKey }, seen).retrieve(false, QString());
         EXPECT_EQ(result.outcome, RetrievalOutcome::Failed) << row.what;
         EXPECT_TRUE(result.text.isEmpty()) << row.what;
         EXPECT_TRUE(result.errorMessage.contains(QLatin1String(row.reason)))
             << row.what << ": " << result.errorMessage.toStdString();
+        EXPECT_TRUE(seen->newest.isEmpty()) << row.what << ": nothing refused is remembered";
     }
+}
+
+TEST_F(Retrieval, AnOlderCatalogueThanOneSeenBeforeIsRefused)
+{
+    const SigningKey key = newSigningKey();
+    SignedServer server(certificates->server(QStringLiteral("good")));
+    const auto seen = std::make_shared<MemoryOfSeen>();
+    const auto fetch = [&](qint64 timestamp) {
+        server.signature = fresh(server.catalogue, key, timestamp);
+        return keyed(server.https.url(), certificates->client(), { key.publicKey }, seen).retrieve(false, QString());
+    };
+    EXPECT_EQ(fetch(kNow - 100).outcome, RetrievalOutcome::Obtained);
+    EXPECT_EQ(fetch(kNow - 100).outcome, RetrievalOutcome::Obtained) << "the same one again, as at every run";
+    EXPECT_EQ(fetch(kNow - 50).outcome, RetrievalOutcome::Obtained);
+    const RetrievalResult replayed = fetch(kNow - 100);
+    EXPECT_EQ(replayed.outcome, RetrievalOutcome::Failed);
+    EXPECT_TRUE(replayed.errorMessage.contains(QLatin1String("older than the catalogue of 2026-12-13 05:38:47 UTC already seen")))
+        << replayed.errorMessage.toStdString();
+    EXPECT_EQ(seen->newest.value(server.https.url().toString()), kNow - 50);
+
+    // A memory that cannot be kept is said in the log and changes nothing else.
+    seen->failToKeep = true;
+    const RetrievalResult unkept = fetch(kNow - 10);
+    EXPECT_EQ(unkept.outcome, RetrievalOutcome::Obtained);
+    ASSERT_EQ(unkept.notes.size(), 1);
+    EXPECT_TRUE(unkept.notes.first().isError);
+    EXPECT_EQ(unkept.notes.first().message, QStringLiteral("the disk is full"));
 }
 
 TEST_F(Retrieval, ASignatureThatNeverArrivesFailsWithinTheSameFiveSeconds)
@@ -443,9 +520,8 @@ TEST_F(Retrieval, ASignatureThatNeverArrivesFailsWithinTheSameFiveSeconds)
     server.stallSignature = true;
     QElapsedTimer clock;
     clock.start();
-    const RetrievalResult result =
-        NetworkCatalogueSource(server.https.url(), [] { return true; }, certificates->client(), {key.publicKey})
-            .retrieve(false, QString());
+    const RetrievalResult result
+        = keyed(server.https.url(), certificates->client(), { key.publicKey }).retrieve(false, QString());
     const qint64 elapsed = clock.elapsed();
     EXPECT_EQ(result.outcome, RetrievalOutcome::Failed);
     EXPECT_EQ(result.errorNumber, QNetworkReply::TimeoutError) << result.errorMessage.toStdString();
@@ -454,13 +530,57 @@ TEST_F(Retrieval, ASignatureThatNeverArrivesFailsWithinTheSameFiveSeconds)
     EXPECT_LT(elapsed, 10000) << "one budget for both, not one each";
 }
 
-TEST_F(Retrieval, TheDebugFileIsNeverChecked)
+TEST_F(Retrieval, WithKeysTheDebugFileNeedsItsOwnSignature)
+{
+    const SigningKey key = newSigningKey();
+    QTemporaryDir folder;
+    const QString debugFile = folder.filePath(QStringLiteral("KestrinDEBUG.xml"));
+    const QByteArray catalogue = "<catalogue/>";
+    ASSERT_TRUE(test::writeFile(debugFile, catalogue));
+    const auto seen = std::make_shared<MemoryOfSeen>();
+    const auto retrieve = [&] {
+        // Offline, and nothing listening: only the file can be had.
+        return NetworkCatalogueSource(QUrl(QStringLiteral("https://127.0.0.1:9/Kestrin.xml")), [] { return false; },
+            std::nullopt, { key.publicKey }, seen, [] { return kNow; })
+            .retrieve(true, folder.path());
+    };
+    RetrievalResult result = retrieve();
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Failed) << "as when no catalogue was obtained";
+    EXPECT_TRUE(result.errorMessage.contains(QLatin1String("needs its signature KestrinDEBUG.xml.minisig")))
+        << result.errorMessage.toStdString();
+
+    const struct {
+        const char *what;
+        QByteArray signature;
+        bool accepted;
+    } table[] = {
+        { "signed, without a timestamp or name", signCatalogue(catalogue, key, "preview"), true },
+        { "the published catalogue's signature, copied", fresh(catalogue, key), true },
+        { "expired", signCatalogue(catalogue, key, "expires:" + QByteArray::number(kNow - 1)), false },
+        { "by another key", fresh(catalogue, newSigningKey()), false },
+        { "of other bytes", fresh(catalogue + " ", key), false },
+    };
+    for (const auto &row : table) {
+        ASSERT_TRUE(test::writeFile(debugFile + QStringLiteral(".minisig"), row.signature));
+        result = retrieve();
+        EXPECT_EQ(result.outcome == RetrievalOutcome::Obtained, row.accepted)
+            << row.what << ": " << result.errorMessage.toStdString();
+        if (row.accepted)
+            EXPECT_EQ(result.text, catalogue);
+        else
+            EXPECT_TRUE(result.errorMessage.startsWith(QStringLiteral("The debug catalogue %1 is refused: ").arg(debugFile)))
+                << row.what << ": " << result.errorMessage.toStdString();
+    }
+    EXPECT_EQ(seen->reads, 0) << "the memory of catalogues seen is neither read";
+    EXPECT_TRUE(seen->newest.isEmpty()) << "nor written for the debug file";
+}
+
+TEST_F(Retrieval, WithoutKeysTheDebugFileIsTheMakersUncheckedPreview)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(test::writeFile(folder.filePath(QStringLiteral("KestrinDEBUG.xml")), "<catalogue/>"));
     const RetrievalResult result = NetworkCatalogueSource(QUrl(QStringLiteral("https://127.0.0.1:9/Kestrin.xml")),
-                                                          [] { return false; }, std::nullopt,
-                                                          {newSigningKey().publicKey})
+                                                          [] { return false; }, std::nullopt, {})
                                        .retrieve(true, folder.path());
     EXPECT_EQ(result.outcome, RetrievalOutcome::Obtained);
     EXPECT_EQ(result.text, QByteArray("<catalogue/>"));
@@ -471,10 +591,13 @@ protected:
     NetworkCatalogueSource source()
     {
         // Port 9 on the loopback: nothing there, should the network ever be tried.
-        return NetworkCatalogueSource(QUrl(QStringLiteral("https://127.0.0.1:9/Kestrin.xml")), [this] {
-            ++probes;
-            return false;
-        });
+        return NetworkCatalogueSource(
+            QUrl(QStringLiteral("https://127.0.0.1:9/Kestrin.xml")),
+            [this] {
+                ++probes;
+                return false;
+            },
+            std::nullopt, {});
     }
     QString debugFile() const { return folder.filePath(QStringLiteral("KestrinDEBUG.xml")); }
 

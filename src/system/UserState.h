@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kestrin {
+
+// The one folder where the program keeps what it must remember between runs, per user: small
+// files, each read whole and replaced in one step, readable and writable by the user only.
+//
+//   macOS   ~/Library/Application Support/Orvala Software/Kestrin/
+//   Linux   $XDG_DATA_HOME/Orvala Software/Kestrin/ (XDG_DATA_HOME defaults to ~/.local/share)
+//
+// Nothing else is written there; each kind of state has a file of its own beside the others.
+class UserStateFolder {
+public:
+    // `path`: the folder (the user's own by default); a test names one of its own.
+    explicit UserStateFolder(QString path = defaultPath());
+
+    static QString defaultPath();
+    QString path() const { return m_path; }
+
+    struct Contents {
+        enum class Status {
+            Read,       // `bytes` holds the whole file
+            Missing,    // no such file (nor folder): nothing kept yet
+            Unreadable, // there, but not a regular file, too large, or not readable: `error` says why
+        };
+        Status status = Status::Missing;
+        QByteArray bytes;
+        int errorNumber = 0; // errno, where the system gave one
+        QString error;
+    };
+    // The file `name` in the folder, when it is a regular file of at most `maxSize` bytes.
+    Contents read(const QString &name, qint64 maxSize) const;
+
+    // Replaces the file `name` with `bytes` in one step: the folder is made (mode 0700) when
+    // missing, the bytes go to a new file (mode 0600) beside it, reach the disk, and are renamed
+    // over the old one, so a reader finds the old content or the new one, never a part. Empty when
+    // done, else why not.
+    QString write(const QString &name, const QByteArray &bytes) const;
+
+private:
+    QString m_path;
+};
+
+} // namespace kestrin

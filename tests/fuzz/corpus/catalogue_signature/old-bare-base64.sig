@@ -1,0 +1,1 @@
+vAiuO7KIohswZZx7bPaAeA29R2ewvvcxMDvR5lO+RblE5id1BgtFLel4j7ENduCPsUT5sZsW6tTX8weRoW4GCA==

@@ -1,0 +1,50 @@
+#pragma once
+
+// A real nginx on the loopback, for the tests where a real web server's behaviour matters (HTTPS
+// with a private certificate authority, static files as a storage bucket serves them). It runs
+// from a prefix and configuration of its own in a temporary folder, on a free port, in the
+// foreground as a child of the test (it ends with the test, even when the test is killed): the
+// system's nginx service is neither used nor touched.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace kestrin::test {
+
+class NginxServer {
+public:
+    NginxServer();
+    ~NginxServer();
+    NginxServer(const NginxServer &) = delete;
+    NginxServer &operator=(const NginxServer &) = delete;
+
+    // Whether nginx is installed here (Debian's nginx-light, which scripts/lib.sh installs).
+    static bool available();
+
+    // Makes the certificate authority and the server's certificate for 127.0.0.1, and starts
+    // nginx over HTTPS. False, with the reason in error(), when it could not.
+    bool start();
+    QString error() const { return m_error; }
+
+    // The folder served at "/": files put there (readable by everyone) are served as they are.
+    QString served() const;
+    // Writes a file to serve, making its folders; `relative` is its path below served().
+    bool serve(const QString &relative, const QByteArray &bytes) const;
+    bool remove(const QString &relative) const;
+    // https://127.0.0.1:PORT/ + path
+    QString url(const QString &path) const;
+    // The certificate authority's certificate (PEM file) that the server's certificate chains to.
+    QString authorityFile() const;
+
+private:
+    QString path(const QString &name) const { return m_folder.filePath(name); }
+    bool openssl(const QStringList &arguments);
+
+    QTemporaryDir m_folder;
+    QProcess m_nginx;
+    quint16 m_port = 0;
+    QString m_error;
+};
+
+} // namespace kestrin::test
