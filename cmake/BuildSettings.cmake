@@ -21,13 +21,21 @@ set(KESTRIN_TRUSTED_IDENTITY_3 "Developer ID Installer: Merrowin Ltd. (J9WLC6Y2F
 set(KESTRIN_FALLBACK_BUNDLE_ID "com.orvala.kestrin" CACHE STRING
     "Bundle identifier used where the platform has no application bundle (it names the temporary folder)")
 
+# The machine-wide Application Support folder that holds "Orvala Software/Kestrin.app", the installed
+# copy the self-location check looks for. On Linux it is the package's own folder under /usr/lib,
+# where the .deb installs that copy (the command /usr/bin/kestrin leads into it).
+set(KESTRIN_MACOS_SUPPORT_FOLDER "/Library/Application Support")
+set(_support_help "Machine-wide Application Support folder that holds the maker's folder with the installed updater")
 if(APPLE)
-  set(_support_default "/Library/Application Support")
+  set(_support_default "${KESTRIN_MACOS_SUPPORT_FOLDER}")
 else()
-  set(_support_default "/opt/Library/Application Support")
+  set(_support_default "/usr/lib/kestrin")
+  # Build folders configured before the package moved out of /opt follow it.
+  if(KESTRIN_SUPPORT_FOLDER STREQUAL "/opt/Library/Application Support")
+    set(KESTRIN_SUPPORT_FOLDER "${_support_default}" CACHE STRING "${_support_help}" FORCE)
+  endif()
 endif()
-set(KESTRIN_SUPPORT_FOLDER "${_support_default}" CACHE STRING
-    "Machine-wide Application Support folder that holds the maker's folder with the installed updater")
+set(KESTRIN_SUPPORT_FOLDER "${_support_default}" CACHE STRING "${_support_help}")
 
 # The catalogue's signing keys: minisign public keys (the base64 line of each .pub file), separated
 # by ";". With keys, a catalogue counts only with a fresh signature by one of them; a second key lets

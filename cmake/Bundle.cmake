@@ -1,53 +1,37 @@
 # Kestrin.app: one definition of the bundle for both systems. Included from src/main with the
-# program's target `kestrin` defined.
+# program's target `kestrin` defined; where it is installed comes from cmake/Packaging.cmake.
 #
 # On Apple the target itself is the bundle (MACOSX_BUNDLE). On Linux the build tree and
 # `cmake --install` lay out the same folder: Contents/MacOS/Kestrin, Contents/Info.plist,
 # Contents/Resources/{Kestrin.icns,en.lproj,de.lproj}; build/kestrin stays as a convenience.
 # The Info.plist comes from one template, resources/bundle/Info.plist.in.
 
-set(KESTRIN_BUNDLE_NAME "Kestrin")
-set(KESTRIN_BUNDLE_EXECUTABLE "Kestrin")
-set(KESTRIN_BUNDLE_ICON "Kestrin.icns")
-# The identifier the bundle names; where there is no bundle the program falls back to the same.
-set(KESTRIN_BUNDLE_ID "${KESTRIN_FALLBACK_BUNDLE_ID}")
 set(KESTRIN_BUILD_NUMBER "${PROJECT_VERSION}" CACHE STRING
     "CFBundleVersion of the bundle: one to three dot-separated integers, raised for every build shipped")
 set(KESTRIN_BUNDLE_BUILD "${KESTRIN_BUILD_NUMBER}")
 
 set(_bundle_source "${PROJECT_SOURCE_DIR}/resources/bundle")
-set(_bundle_plist "${CMAKE_BINARY_DIR}/generated/Info.plist")
+set(_bundle_plist "${KESTRIN_GENERATED_DIR}/Info.plist")
 configure_file("${_bundle_source}/Info.plist.in" "${_bundle_plist}" @ONLY)
 
 # --- The icon, drawn at build time from the logo's SVG -------------------------------------------
 find_program(KESTRIN_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(KESTRIN_PNG2ICNS png2icns)
 find_program(KESTRIN_ICONUTIL iconutil)
-set(_icon_dir "${CMAKE_BINARY_DIR}/generated/icons")
-set(_icon_sizes 16 32 48 64 128 256 512)
-set(_icon_pngs ${_icon_sizes} 1024)
+set(_icon_dir "${KESTRIN_ICON_DIR}")
+set(_icon_pngs ${KESTRIN_ICON_SIZES} 1024)
 list(TRANSFORM _icon_pngs PREPEND "${_icon_dir}/kestrin-")
 list(TRANSFORM _icon_pngs APPEND ".png")
 add_custom_command(
-  OUTPUT "${_icon_dir}/Kestrin.icns" ${_icon_pngs}
-  COMMAND "${CMAKE_COMMAND}" -DSVG=${PROJECT_SOURCE_DIR}/resources/pictures/logo.svg -DOUT=${_icon_dir}
+  OUTPUT "${_icon_dir}/Kestrin.icns" "${_icon_dir}/kestrin.svg" ${_icon_pngs}
+  COMMAND "${CMAKE_COMMAND}" -DSVG=${KESTRIN_ICON_SVG} -DOUT=${_icon_dir}
           -DRSVG=${KESTRIN_RSVG_CONVERT} -DPNG2ICNS=${KESTRIN_PNG2ICNS} -DICONUTIL=${KESTRIN_ICONUTIL}
           -P ${PROJECT_SOURCE_DIR}/cmake/MakeIcons.cmake
-  DEPENDS "${PROJECT_SOURCE_DIR}/resources/pictures/logo.svg" "${PROJECT_SOURCE_DIR}/cmake/MakeIcons.cmake"
+  DEPENDS "${KESTRIN_ICON_SVG}" "${PROJECT_SOURCE_DIR}/cmake/MakeIcons.cmake"
   COMMENT "Drawing the application icon from logo.svg"
   VERBATIM)
-add_custom_target(kestrin_icons DEPENDS "${_icon_dir}/Kestrin.icns" ${_icon_pngs})
+add_custom_target(kestrin_icons DEPENDS "${_icon_dir}/Kestrin.icns" "${_icon_dir}/kestrin.svg" ${_icon_pngs})
 add_dependencies(kestrin kestrin_icons)
-
-# --- Where the package puts things ---------------------------------------------------------------
-# Install destinations are relative to a prefix that is the root of the system ("/" by default), so
-# `cmake --install build --prefix DIR` lays out a root image in DIR and the packages hold the same.
-if(NOT IS_ABSOLUTE "${KESTRIN_SUPPORT_FOLDER}")
-  message(FATAL_ERROR "KESTRIN_SUPPORT_FOLDER must be an absolute path: ${KESTRIN_SUPPORT_FOLDER}")
-endif()
-string(REGEX REPLACE "^/+" "" _support_relative "${KESTRIN_SUPPORT_FOLDER}")
-set(KESTRIN_INSTALL_BUNDLE_PARENT "${_support_relative}/Orvala Software")
-set(KESTRIN_INSTALL_BUNDLE "${KESTRIN_INSTALL_BUNDLE_PARENT}/Kestrin.app")
 
 set(_lproj_files "${_bundle_source}/en.lproj/InfoPlist.strings" "${_bundle_source}/de.lproj/InfoPlist.strings")
 
@@ -66,10 +50,8 @@ if(APPLE)
   install(TARGETS kestrin BUNDLE DESTINATION "${KESTRIN_INSTALL_BUNDLE_PARENT}")
   # Qt's frameworks into the installed bundle, then the signature (cmake/DeployBundle.cmake.in).
   find_program(KESTRIN_MACDEPLOYQT macdeployqt HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}" REQUIRED)
-  set(KESTRIN_CODESIGN_IDENTITY "" CACHE STRING
-      "Developer ID Application identity that signs Kestrin.app when it is installed; empty: unsigned")
-  configure_file("${PROJECT_SOURCE_DIR}/cmake/DeployBundle.cmake.in" "${CMAKE_BINARY_DIR}/generated/DeployBundle.cmake" @ONLY)
-  install(SCRIPT "${CMAKE_BINARY_DIR}/generated/DeployBundle.cmake")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/DeployBundle.cmake.in" "${KESTRIN_GENERATED_DIR}/DeployBundle.cmake" @ONLY)
+  install(SCRIPT "${KESTRIN_GENERATED_DIR}/DeployBundle.cmake")
   return()
 endif()
 
@@ -86,24 +68,16 @@ add_custom_command(TARGET kestrin POST_BUILD
   COMMENT "Laying out Kestrin.app"
   VERBATIM)
 
+# The executable keeps the bundle's name (install(TARGETS) cannot rename it), so it is stripped
+# here when the install step strips (CPack's .tar.gz; the .deb strips it itself).
+set(_installed_executable "${KESTRIN_INSTALL_BUNDLE}/Contents/MacOS/${KESTRIN_BUNDLE_EXECUTABLE}")
 install(PROGRAMS "$<TARGET_FILE:kestrin>" DESTINATION "${KESTRIN_INSTALL_BUNDLE}/Contents/MacOS"
         RENAME "${KESTRIN_BUNDLE_EXECUTABLE}")
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_installed_executable}\"
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 install(FILES "${_bundle_plist}" DESTINATION "${KESTRIN_INSTALL_BUNDLE}/Contents")
 install(FILES "${_icon_dir}/Kestrin.icns" DESTINATION "${KESTRIN_INSTALL_BUNDLE}/Contents/Resources")
 install(FILES "${_bundle_source}/en.lproj/InfoPlist.strings" DESTINATION "${KESTRIN_INSTALL_BUNDLE}/Contents/Resources/en.lproj")
 install(FILES "${_bundle_source}/de.lproj/InfoPlist.strings" DESTINATION "${KESTRIN_INSTALL_BUNDLE}/Contents/Resources/de.lproj")
-
-# The `kestrin` command on PATH: a relative link into the bundle, so that the running program finds
-# itself in the bundle (its identity, its folder and the self-location check all start from there).
-file(RELATIVE_PATH _command_target "/usr/bin" "/${KESTRIN_INSTALL_BUNDLE}/Contents/MacOS/${KESTRIN_BUNDLE_EXECUTABLE}")
-file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/generated/bin")
-file(CREATE_LINK "${_command_target}" "${CMAKE_BINARY_DIR}/generated/bin/kestrin" SYMBOLIC)
-install(FILES "${CMAKE_BINARY_DIR}/generated/bin/kestrin" DESTINATION "usr/bin")
-
-# The desktop entry and its icons.
-configure_file("${_bundle_source}/kestrin.desktop.in" "${CMAKE_BINARY_DIR}/generated/kestrin.desktop" @ONLY)
-install(FILES "${CMAKE_BINARY_DIR}/generated/kestrin.desktop" DESTINATION "usr/share/applications")
-foreach(size IN LISTS _icon_sizes)
-  install(FILES "${_icon_dir}/kestrin-${size}.png" DESTINATION "usr/share/icons/hicolor/${size}x${size}/apps"
-          RENAME "kestrin.png")
-endforeach()

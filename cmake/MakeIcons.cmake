@@ -2,8 +2,9 @@
 #
 # The application icon, drawn from the project's own logo: the logo is wider than high, so each
 # square picture centres it on a transparent page. Writes OUT/kestrin-N.png for every size a
-# desktop entry or an .icns needs, and OUT/Kestrin.icns, made by png2icns (Debian's icnsutils) or,
-# on a Mac without it, by iconutil from an .iconset folder.
+# desktop entry or an .icns needs, OUT/kestrin.svg (the logo on a square page, for the desktop's
+# scalable icon), and OUT/Kestrin.icns, made by png2icns (Debian's icnsutils) or, on a Mac without
+# it, by iconutil from an .iconset folder.
 foreach(var SVG OUT RSVG)
   if(NOT ${var})
     message(FATAL_ERROR "MakeIcons.cmake: ${var} is not set")
@@ -34,6 +35,22 @@ foreach(size IN LISTS sizes)
   endif()
   list(APPEND pngs "${png}")
 endforeach()
+
+# The scalable icon: the same drawing, its view box widened to a square around it.
+if(NOT svg MATCHES "<svg[^>]* viewBox=\"0 0 ${logo_w} ${logo_h}\"")
+  message(FATAL_ERROR "MakeIcons.cmake: ${SVG} has no view box of its own size, 0 0 ${logo_w} ${logo_h}")
+endif()
+math(EXPR margin_twice "${logo_w} - ${logo_h}")
+math(EXPR margin "${margin_twice} / 2")
+math(EXPR margin_half "${margin_twice} % 2")
+if(margin_half)
+  set(margin "${margin}.5")
+endif()
+file(READ "${SVG}" whole)
+string(REGEX REPLACE "(<svg[^>]*) height=\"${logo_h}\"" "\\1 height=\"${logo_w}\"" whole "${whole}")
+string(REGEX REPLACE "(<svg[^>]*) viewBox=\"0 0 ${logo_w} ${logo_h}\"" "\\1 viewBox=\"0 -${margin} ${logo_w} ${logo_w}\""
+       whole "${whole}")
+file(WRITE "${OUT}/kestrin.svg" "${whole}")
 
 file(REMOVE "${OUT}/Kestrin.icns")
 if(PNG2ICNS)

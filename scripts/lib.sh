@@ -14,9 +14,11 @@ KESTRIN_PACKAGES=(
   openssl curl ca-certificates python3 procps util-linux mount
   libcurl4-openssl-dev
   at-spi2-core python3-pyatspi dbus xdotool
-  librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml
+  librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml systemd
   libssl-dev libsodium-dev
   minisign nginx-light
+  lld llvm x11-utils
+  lintian devscripts desktop-file-utils appstream man-db file binutils gzip
 )
 
 kestrin_install_packages() {
@@ -47,9 +49,16 @@ kestrin_install_packages() {
 }
 
 # kestrin_build DIR [cmake options...]
+# What the build's own tools write takes the last commit's date (Qt's resource compiler records
+# each file's date unless SOURCE_DATE_EPOCH gives one), so that the plain build can be packaged
+# and compared with another build of the same commit (scripts/package --compare).
 kestrin_build() {
   local dir=$1
   shift
+  if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git -C "$KESTRIN_ROOT" log -1 --format=%ct 2>/dev/null || date +%s)
+    export SOURCE_DATE_EPOCH
+  fi
   cmake -S "$KESTRIN_ROOT" -B "$dir" -G Ninja -DKESTRIN_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)"
 }

@@ -1,10 +1,13 @@
 #include "WindowRun.h"
 
 #include "App.h"
+#include "BuildSettings.h"
+#include "Pictures.h"
 #include "ProductList.h"
 #include "SingleRun.h"
 #include "frmMain.h"
 
+#include <QApplication>
 #include <QTimer>
 
 namespace kestrin {
@@ -13,6 +16,11 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                      std::function<void()> checkCompleted)
     : m_app(app), m_installations(m_runner), m_launcher(m_runner)
 {
+    // Every window of the run carries the logo; the desktop entry of the package has the bundle
+    // identifier's name, which tells the desktop which entry the windows belong to.
+    PictureStore pictures;
+    QApplication::setWindowIcon(applicationIcon(pictures));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildSettings::fallbackBundleId));
     m_window = new frmMain(app, {.catalogue = catalogue,
                                  .installations = m_installations,
                                  .launcher = m_launcher,

@@ -55,8 +55,6 @@ std::optional<QByteArray> StandardInputPasswordPrompt::ask(const QString &questi
     if (!::isatty(STDIN_FILENO))
         return readLine();
 
-    std::fputs(question.toLocal8Bit().constData(), m_err);
-    std::fflush(m_err);
     termios quiet {};
     const bool canHide = ::tcgetattr(STDIN_FILENO, &g_saved) == 0;
     void (*previousInterrupt)(int) = SIG_DFL;
@@ -69,6 +67,10 @@ std::optional<QByteArray> StandardInputPasswordPrompt::ask(const QString &questi
         previousTerminate = std::signal(SIGTERM, restoreAndEnd);
         g_echoOff = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet) == 0;
     }
+    // Only now the question: the flush above discards what was typed before it, and an answer
+    // typed as soon as the question shows must not be part of that.
+    std::fputs(question.toLocal8Bit().constData(), m_err);
+    std::fflush(m_err);
     std::optional<QByteArray> password = readLine();
     if (g_echoOff) {
         ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);

@@ -64,4 +64,23 @@ QPixmap PictureStore::pixmap(const QString &name, qreal devicePixelRatio, QSize 
     return rendered;
 }
 
+QIcon applicationIcon(PictureStore &pictures)
+{
+    const QSize logo = pictures.naturalSize(PictureName::logo);
+    if (logo.isEmpty())
+        return {};
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+        const QSize drawn = logo.scaled(side, side, Qt::KeepAspectRatio);
+        QPixmap square(side, side);
+        square.fill(Qt::transparent);
+        QPainter painter(&square);
+        painter.drawPixmap((side - drawn.width()) / 2, (side - drawn.height()) / 2,
+                           pictures.pixmap(PictureName::logo, 1.0, drawn));
+        painter.end();
+        icon.addPixmap(square);
+    }
+    return icon;
+}
+
 } // namespace kestrin

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIcon>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -55,5 +56,10 @@ private:
     QHash<QString, std::shared_ptr<QSvgRenderer>> m_renderers;
     QHash<QString, QPixmap> m_pixmaps;
 };
+
+// The program's icon for its windows (the desktop shows it in the title bar and the task switcher):
+// the logo, which is wider than high, centred on square pictures from 16 to 256 pixels. Null when
+// the logo cannot be loaded.
+QIcon applicationIcon(PictureStore &pictures);
 
 } // namespace kestrin

@@ -6,6 +6,7 @@ import plistlib
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -13,11 +14,55 @@ import unittest
 BUILD_DIR = os.environ.get("KESTRIN_BUILD_DIR", "")
 SOURCE_DIR = os.environ.get("KESTRIN_SOURCE_DIR", "")
 BUNDLE_ID = os.environ.get("KESTRIN_BUNDLE_ID", "com.orvala.kestrin")
-SUPPORT_FOLDER = os.environ.get("KESTRIN_SUPPORT_FOLDER", "/opt/Library/Application Support")
-VERSION = os.environ.get("KESTRIN_VERSION", "12.0.0")
-MACOS_FLOOR = os.environ.get("KESTRIN_MACOS_FLOOR", "")
+SUPPORT_FOLDER = os.environ.get("KESTRIN_SUPPORT_FOLDER", "/usr/lib/kestrin")
+VERSION = os.environ.get("KESTRIN_VERSION", "")
+MACOS_MINIMUM = os.environ.get("KESTRIN_MACOS_MINIMUM", "")
+RELEASE_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "cmake", "macos-release.env")
 
 EXECUTABLE_IN_BUNDLE = "Contents/MacOS/Kestrin"
+
+
+def key_values(path):
+    """The KEY=VALUE lines of a file such as cmake/macos-release.env or a build's package.env."""
+    values = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            key, sep, value = line.rstrip("\n").partition("=")
+            if sep and not key.startswith("#"):
+                values[key.strip()] = value
+    return values
+
+
+def cover_folder(target, scratch, image=None):
+    """In this test's own mount namespace, covers the system folder `target` with an overlay: what
+    is written there lands in a tmpfs under `scratch`, and with `image` that folder's contents lie
+    over the system's own. Returns the function that uncovers it again."""
+    layers = os.path.join(scratch, "layers-" + target.strip("/").replace("/", "-"))
+    os.makedirs(layers)
+    subprocess.run(["mount", "-t", "tmpfs", "tmpfs", layers], check=True)
+    os.makedirs(os.path.join(layers, "upper"))
+    os.makedirs(os.path.join(layers, "work"))
+    lower = f"{image}:{target}" if image else target
+    subprocess.run(["mount", "-t", "overlay", "overlay", "-o",
+                    f"lowerdir={lower},upperdir={layers}/upper,workdir={layers}/work", target], check=True)
+
+    def uncover():
+        subprocess.run(["umount", "--lazy", target], check=True)
+        subprocess.run(["umount", "--lazy", layers], check=True)
+    return uncover
+
+
+def in_own_mount_namespace(argv):
+    """Runs this test program again in a mount namespace of its own (root only); the exit status
+    of that run, or None when this already is that run. 77 when it cannot be had."""
+    if os.environ.get("KESTRIN_IN_NAMESPACE") == "1":
+        return None
+    if os.geteuid() != 0:
+        print("skipped: this test needs root for its mount namespace")
+        return 77
+    env = dict(os.environ, KESTRIN_IN_NAMESPACE="1")
+    return subprocess.run(["unshare", "--mount", "--propagation", "private", sys.executable, *argv],
+                          env=env).returncode
 
 
 def built_bundle():

@@ -7,9 +7,11 @@ import shutil
 import struct
 import subprocess
 import unittest
+import xml.etree.ElementTree as ElementTree
 
-from pkgtest import (BUNDLE_ID, EXECUTABLE_IN_BUNDLE, MACOS_FLOOR, SUPPORT_FOLDER, VERSION, BuildTestCase,
-                     built_bundle, install_root, make_product, plist_bytes, wait_for, write_catalogue)
+from pkgtest import (BUILD_DIR, BUNDLE_ID, EXECUTABLE_IN_BUNDLE, MACOS_MINIMUM, RELEASE_FILE, SUPPORT_FOLDER, VERSION,
+                     BuildTestCase, built_bundle, install_root, key_values, make_product, plist_bytes, wait_for,
+                     write_catalogue)
 
 EXPECTED_INFO = {
     "CFBundleDevelopmentRegion": "en",
@@ -24,7 +26,7 @@ EXPECTED_INFO = {
     "CFBundleShortVersionString": VERSION,
     "CFBundleVersion": VERSION,
     "LSApplicationCategoryType": "public.app-category.utilities",
-    "LSMinimumSystemVersion": MACOS_FLOOR,
+    "LSMinimumSystemVersion": MACOS_MINIMUM,
     "NSHighResolutionCapable": True,
     "NSPrincipalClass": "NSApplication",
     "NSSupportsAutomaticGraphicsSwitching": True,
@@ -69,7 +71,8 @@ class InfoPlist(BuildTestCase):
         self.assertTrue({"it32", "ic07"} & set(types), types)  # 128 pixels, in either form
 
     def test_the_built_bundle_carries_every_key(self):
-        self.assertTrue(MACOS_FLOOR)
+        # The minimum the bundle promises is the one the release is built for.
+        self.assertEqual(MACOS_MINIMUM, key_values(RELEASE_FILE)["MACOS_DEPLOYMENT_TARGET"])
         self.check_bundle(built_bundle())
 
     def test_the_install_step_lays_out_the_same_bundle_with_command_desktop_entry_and_icons(self):
@@ -82,9 +85,9 @@ class InfoPlist(BuildTestCase):
         version = self.sandbox.run(command, ["--version"])
         self.assertEqual(version.returncode, 0, version.stderr)
         self.assertIn(VERSION, version.stdout)
-        with open(os.path.join(root, "usr/share/applications/kestrin.desktop"), encoding="utf-8") as f:
+        with open(os.path.join(root, f"usr/share/applications/{BUNDLE_ID}.desktop"), encoding="utf-8") as f:
             entry = f.read()
-        for line in ("Exec=kestrin", "Icon=kestrin", "Type=Application", "Name=Kestrin"):
+        for line in ("Exec=kestrin", "Icon=kestrin", "Type=Application", "Name=Kestrin", "StartupWMClass=Kestrin"):
             self.assertIn(line + "\n", entry)
         for size in (16, 32, 48, 64, 128, 256, 512):
             png = os.path.join(root, f"usr/share/icons/hicolor/{size}x{size}/apps/kestrin.png")
@@ -92,6 +95,31 @@ class InfoPlist(BuildTestCase):
                 header = f.read(24)
             self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n", png)
             self.assertEqual(struct.unpack(">II", header[16:24]), (size, size), png)
+
+
+class MacProductPackage(BuildTestCase):
+    """What the Mac's product package is made from (scripts/package runs pkgbuild and productbuild
+    with these on a Mac): it installs Kestrin.app where the program looks for itself there, not
+    relocatable, for the Macs the release is built for."""
+
+    def test_the_bundle_is_installed_where_the_program_looks_and_is_not_relocatable(self):
+        with open(os.path.join(BUILD_DIR, "generated", "macos", "component.plist"), "rb") as f:
+            components = plistlib.load(f)
+        self.assertEqual(len(components), 1)
+        self.assertEqual(components[0]["RootRelativeBundlePath"],
+                         "Library/Application Support/Orvala Software/Kestrin.app")
+        self.assertIs(components[0]["BundleIsRelocatable"], False)
+        self.assertIs(components[0]["BundleHasStrictIdentifier"], True)
+
+    def test_the_installer_takes_it_only_on_the_macs_the_release_is_built_for(self):
+        release = key_values(RELEASE_FILE)
+        script = ElementTree.parse(os.path.join(BUILD_DIR, "generated", "macos", "distribution.xml")).getroot()
+        architectures = script.find("options").get("hostArchitectures").split(",")
+        self.assertEqual(sorted(architectures), sorted(release["MACOS_ARCHITECTURES"].split()))
+        self.assertEqual(script.find("volume-check/allowed-os-versions/os-version").get("min"),
+                         release["MACOS_DEPLOYMENT_TARGET"])
+        references = script.findall("pkg-ref")
+        self.assertEqual([(r.get("id"), r.get("version")) for r in references], [(f"{BUNDLE_ID}.pkg", VERSION)])
 
 
 class IdentityFromTheBundle(BuildTestCase):

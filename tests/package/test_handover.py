@@ -1,20 +1,31 @@
 """The hand-over to the installed copy, end to end: a real installed bundle, laid out by the install
 step, in the support folder of a mount namespace of this test's own (the support folder is a build
 setting, and the program has no test switches), and a copy of the bundle started from elsewhere.
+The install step's root image is laid over the system folder that holds the support folder, so
+the system's own files stay where they are and what a test changes stays in the namespace.
 Needs root for the namespace; without it the test is skipped (77)."""
 
 import os
 import shutil
-import subprocess
 import sys
 import time
 import unittest
 
-from pkgtest import (BUNDLE_ID, EXECUTABLE_IN_BUNDLE, SUPPORT_FOLDER, BuildTestCase, built_bundle, install_root,
-                     make_product, plist_bytes, processes_running, wait_for, write_catalogue)
+from pkgtest import (BUNDLE_ID, EXECUTABLE_IN_BUNDLE, SUPPORT_FOLDER, BuildTestCase, built_bundle, cover_folder,
+                     in_own_mount_namespace, install_root, make_product, plist_bytes, processes_running, wait_for,
+                     write_catalogue)
 
-# The host folder the test covers with its own in the namespace: the support folder's first part.
-MOUNT_POINT = "/" + SUPPORT_FOLDER.strip("/").split("/")[0]
+
+def covered_folder():
+    """The system folder the test covers in its namespace: the nearest existing one that holds the
+    support folder (/usr/lib for /usr/lib/kestrin)."""
+    folder = SUPPORT_FOLDER
+    while not os.path.isdir(folder):
+        folder = os.path.dirname(folder)
+    return folder
+
+
+MOUNT_POINT = covered_folder()
 INSTALLED = os.path.join(SUPPORT_FOLDER, "Orvala Software", "Kestrin.app")
 INSTALLED_EXECUTABLE = os.path.join(INSTALLED, EXECUTABLE_IN_BUNDLE)
 
@@ -23,8 +34,7 @@ class HandOver(BuildTestCase):
     def setUp(self):
         super().setUp()
         root = install_root(self.sandbox.path("root"))
-        subprocess.run(["mount", "--bind", os.path.join(root, MOUNT_POINT.lstrip("/")), MOUNT_POINT], check=True)
-        self.addCleanup(subprocess.run, ["umount", "--lazy", MOUNT_POINT], check=True)
+        self.addCleanup(cover_folder(MOUNT_POINT, self.sandbox.root, image=os.path.join(root, MOUNT_POINT.lstrip("/"))))
         self.addCleanup(self.end_runs)  # cleanups run last first: the runs end before the unmount
         self.maker = os.path.dirname(INSTALLED)
         self.elsewhere = self.sandbox.path("elsewhere/Kestrin.app")
@@ -139,16 +149,9 @@ class HandOver(BuildTestCase):
 
 
 def main():
-    if os.environ.get("KESTRIN_IN_NAMESPACE") != "1":
-        if os.geteuid() != 0:
-            print("skipped: the hand-over test needs root for its mount namespace")
-            return 77
-        if not os.path.isdir(MOUNT_POINT):
-            print(f"skipped: {MOUNT_POINT} does not exist here to be covered")
-            return 77
-        env = dict(os.environ, KESTRIN_IN_NAMESPACE="1")
-        return subprocess.run(["unshare", "--mount", "--propagation", "private", sys.executable, *sys.argv],
-                              env=env).returncode
+    status = in_own_mount_namespace(sys.argv)
+    if status is not None:
+        return status
     return 0 if unittest.main(exit=False).result.wasSuccessful() else 1
 
 

@@ -1,14 +1,16 @@
 """The schedule of automatic checks as the packages install it: the systemd user units pass
 systemd-analyze verify and start `kestrin --scheduled` as the issue of the schedule asks; the
-LaunchAgent the Mac package installs is parsed by libplist's plistutil and read back key by key
-(plutil -lint checks it again in the macOS workflow); the package scripts are valid shell."""
+LaunchAgent the Mac package installs is parsed by libplist's plistutil and read back key by key,
+and the macOS workflow lints it with plutil; the package scripts are valid shell."""
 
 import os
 import plistlib
 import subprocess
 import unittest
 
-from pkgtest import BUILD_DIR, BUNDLE_ID, BuildTestCase, install_root
+import yaml
+
+from pkgtest import BUILD_DIR, BUNDLE_ID, SOURCE_DIR, BuildTestCase, install_root
 
 UNIT = "kestrin-check"
 SCHEDULE_DIR = os.path.join(BUILD_DIR, "generated", "schedule")
@@ -105,6 +107,16 @@ class LaunchAgent(unittest.TestCase):
         # The same document for Python's own reader: nothing plistutil alone would forgive.
         with open(agent, "rb") as f:
             self.assertEqual(plistlib.load(f), keys)
+
+    def test_the_macos_workflow_lints_it_with_plutil_once_the_package_is_built(self):
+        with open(os.path.join(SOURCE_DIR, ".github", "workflows", "macos.yml"), encoding="utf-8") as f:
+            steps = yaml.safe_load(f)["jobs"]["build"]["steps"]
+        names = [step.get("name", "") for step in steps]
+        schedule = steps[names.index("Schedule")]
+        self.assertIn("plutil -lint", schedule["run"])
+        self.assertIn(f"Library/LaunchAgents/{BUNDLE_ID}.check.plist", schedule["run"])
+        packaged = next(i for i, name in enumerate(names) if name.startswith("Build and package"))
+        self.assertGreater(names.index("Schedule"), packaged)
 
 
 class PackageScripts(unittest.TestCase):
