@@ -251,8 +251,10 @@ class DebianPackage(unittest.TestCase):
     def test_installed_by_dpkg_the_schedule_is_enabled_for_every_user_until_an_administrator_says_no_and_purged_with_it(self):
         if os.environ.get("KESTRIN_IN_NAMESPACE") != "1":
             self.skipTest("needs root and a mount namespace of its own")
+        scratch = self.sandbox.path("schedule")
+        os.makedirs(scratch)
         for folder in ("/usr", "/etc", "/var"):
-            self.addCleanup(cover_folder(folder, self.sandbox.root))
+            self.addCleanup(cover_folder(folder, scratch))
         timer = "kestrin-check.timer"
         wants = f"/etc/systemd/user/graphical-session.target.wants/{timer}"
 
@@ -268,7 +270,7 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(enabled(), "enabled")
         self.assertEqual(os.readlink(wants), f"/usr/lib/systemd/user/{timer}")
         # The units as installed, with the command they start in its place.
-        runtime = self.sandbox.path("runtime")
+        runtime = os.path.join(scratch, "runtime")
         os.makedirs(runtime, mode=0o700)
         verified = run("systemd-analyze", "verify", "--user", f"/usr/lib/systemd/user/{timer}",
                        "/usr/lib/systemd/user/kestrin-check.service",
