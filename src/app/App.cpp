@@ -49,6 +49,12 @@ void App::Opening(const QString &commandLine, bool scheduled)
     });
 }
 
+void App::trackMainWindow(QWidget *window)
+{
+    trackWindow(window);
+    m_windows.move(m_windows.size() - 1, 0);
+}
+
 void App::trackWindow(QWidget *window)
 {
     m_windows.append(window);
@@ -66,11 +72,10 @@ void App::trackWindow(QWidget *window)
 bool App::event(QEvent *event)
 {
     if (event->type() == QEvent::Quit) {
-        // In the order they came: the main window first, so that what its children do as they
-        // close finds the run ending.
+        // The main window first, so that what its children do as they close finds the run ending.
         const QList<QPointer<QWidget>> windows = m_windows;
         for (const QPointer<QWidget> &window : windows)
-            if (window && window->isHidden())
+            if (window)
                 window->close();
     }
     return QApplication::event(event);

@@ -44,11 +44,15 @@ public:
     // The process ends when the last window it tracks closes. A hidden window still counts as
     // open, which is why this is not Qt's last-visible-window rule.
     void trackWindow(QWidget *window);
+    // The same for the main window, which a quit closes first.
+    void trackMainWindow(QWidget *window);
 
 protected:
-    // The quit event (the application menu's or the Dock's Quit, a logout) closes the hidden
-    // windows it tracks as well: Qt's own handler closes only visible ones, and a hidden main
-    // window would end without its closing handler (the temporary folder left behind).
+    // The quit event (the application menu's or the Dock's Quit, a logout, a signal) closes every
+    // window it tracks, the main window first, visible or not, before Qt closes what is left in an
+    // order of its own: a hidden main window would otherwise end without its closing handler (the
+    // temporary folder left behind), and a progress window closed before the main window would
+    // refresh the list and hold the quit at a message.
     bool event(QEvent *event) override;
 
 private:

@@ -176,8 +176,9 @@ RetrievalResult NetworkCatalogueSource::readDebugFile(const QString &path) const
 namespace {
 
 // What the waiting loop returns when one of the requests has ended; anything else is the
-// application quitting, which ends every running loop.
+// application quitting, which ends every running loop, or abort().
 constexpr int kRequestEnded = 1;
+constexpr int kAborted = 2;
 
 // One GET whose body is collected up to a bound; an answer that goes past it is cut off. Several
 // run side by side on one event loop under one deadline.
@@ -251,7 +252,13 @@ QUrl NetworkCatalogueSource::signatureAddress() const
     return url;
 }
 
-RetrievalResult NetworkCatalogueSource::fetch() const
+void NetworkCatalogueSource::abort()
+{
+    if (m_running)
+        m_running->exit(kAborted);
+}
+
+RetrievalResult NetworkCatalogueSource::fetch()
 {
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     QNetworkAccessManager manager;
@@ -266,6 +273,7 @@ RetrievalResult NetworkCatalogueSource::fetch() const
     };
 
     QEventLoop loop;
+    m_running = &loop;
     BoundedGet catalogue(manager, request(m_address), maxCatalogueSize, loop);
     // The signature travels beside the catalogue, over the same verified TLS and within the same
     // budget of time.
@@ -290,14 +298,15 @@ RetrievalResult NetworkCatalogueSource::fetch() const
     });
     deadline.start(timeout);
     while (!finished() && !timedOut) {
-        // A run that is being quit is not held for the rest of the time-out: the requests stop
-        // and the retrieval fails at once.
+        // A run that is being quit or closed is not held for the rest of the time-out: the
+        // requests stop and the retrieval fails at once.
         if (loop.exec(QEventLoop::ExcludeUserInputEvents) != kRequestEnded) {
             abortAll();
             break;
         }
     }
     deadline.stop();
+    m_running = nullptr;
     catalogue.finish();
     if (signature)
         signature->finish();

@@ -3,6 +3,8 @@
 #include "CatalogueTrust.h"
 #include "Retrieval.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QStringList>
 #include <QUrl>
@@ -54,6 +56,7 @@ public:
         std::shared_ptr<FreshnessStore> seen = nullptr, Clock now = {});
 
     RetrievalResult retrieve(bool debugMode, const QString &appFolder) override;
+    void abort() override;
 
     // https://<catalogue host>/<bucket>/lumora/mac/kestrin/Kestrin.xml, from the build settings.
     static QUrl defaultAddress();
@@ -64,7 +67,7 @@ public:
     static constexpr std::chrono::milliseconds timeout { 5000 };
 
 private:
-    RetrievalResult fetch() const;
+    RetrievalResult fetch();
     RetrievalResult readDebugFile(const QString &path) const;
     QUrl signatureAddress() const;
     // The fetched catalogue, once its signature has arrived: obtained or refused, with the notes of
@@ -77,6 +80,8 @@ private:
     QStringList m_publicKeys;
     std::shared_ptr<FreshnessStore> m_seen;
     Clock m_now;
+    // The loop of the request under way, for abort().
+    QPointer<QEventLoop> m_running;
 };
 
 // What a catalogue's detached signature is called: its name + ".minisig".

@@ -39,6 +39,9 @@ class CatalogueSource {
 public:
     virtual ~CatalogueSource() = default;
     virtual RetrievalResult retrieve(bool debugMode, const QString &appFolder) = 0;
+    // Ends a retrieve() that is under way (the run that asked for it is closing): it returns at
+    // once, as a failure. Nothing happens when none runs.
+    virtual void abort() {}
 };
 
 // The file next to the application whose existence switches debug mode on.

@@ -11,6 +11,7 @@
 #include "NetworkCatalogueSource.h"
 #include "OSVersion.h"
 #include "ProcessRunner.h"
+#include "QuitSignals.h"
 #include "SystemLog.h"
 #include "Texts.h"
 #include "Versions.h"
@@ -41,8 +42,10 @@ void print(FILE *stream, const QString &text)
 
 // The catalogue text as a window run would get it, or the exit status that says why there is none.
 // The reasons go to standard error: the offline message directly (the window shows it in a
-// dialog), everything else as the window's report through the diagnostic log.
-std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, CatalogueSource &source)
+// dialog), everything else as the window's report through the diagnostic log; a request that a
+// signal stopped (`signalled` not 0) has no reason to tell.
+std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, CatalogueSource &source,
+    const int &signalled)
 {
     if (!commandLine.catalogueFile.isEmpty()) {
         // The maker's preview of a catalogue before it is published: nothing vouches for it.
@@ -59,6 +62,8 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, Catalo
     const bool debugMode
         = QFileInfo::exists(QDir(GlobalMod::appFolder).filePath(QLatin1String(kDebugCatalogueName)));
     RetrievalResult result = source.retrieve(debugMode, GlobalMod::appFolder);
+    if (signalled != 0)
+        return std::nullopt;
     for (const RetrievalNote &note : std::as_const(result.notes))
         GlobalMod::DebugPrint(noteLine(QStringLiteral("frmMain.DownloadXML"), note));
     switch (result.outcome) {
@@ -87,7 +92,17 @@ int runList(const CommandLine &commandLine, CatalogueSource &source)
     installTranslations(QLocale::system().uiLanguages());
     GlobalMod::appFolder = applicationFolderFor(QCoreApplication::applicationFilePath());
 
-    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine, source);
+    // A signal stops the catalogue request, the one thing here that waits; the list then ends
+    // with the shell's status for it, 128 + the signal's number, and prints nothing.
+    int signalled = 0;
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &quitSignals, [&](int number) {
+        signalled = number;
+        source.abort();
+    });
+    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine, source, signalled);
+    if (signalled != 0)
+        return 128 + signalled;
     if (!catalogue)
         return kNotObtained;
 

@@ -26,9 +26,9 @@ bool ProcessControl::IsAppRunning(const QString &bundlePath) const
     return GlobalMod::IsAppRunning(bundlePath);
 }
 
-void ProcessControl::KillProcessWithName(const QString &processName) const
+void ProcessControl::KillRunningApp(const QString &bundlePath) const
 {
-    GlobalMod::KillProcessWithName(processName);
+    GlobalMod::KillRunningApp(bundlePath);
 }
 
 void InstallFlow::InstallProduct(bool isSelf, const ProductRef &selectedProduct, const QString &tempDir,
@@ -73,8 +73,9 @@ void InstallFlow::InstallProduct(bool isSelf, const ProductRef &selectedProduct,
             return;
         }
 
+        // The copy in the bundle being replaced, and only that one.
         if (m_seams.processes.IsAppRunning(installedPath))
-            m_seams.processes.KillProcessWithName(bundleProcessName(installedPath));
+            m_seams.processes.KillRunningApp(installedPath);
         if (ProgressWindow *window = m_seams.windows.current())
             window->UpdateComplete(QString());
     });

@@ -39,9 +39,9 @@ private:
 class ProcessControl {
 public:
     virtual ~ProcessControl() = default;
-    // GlobalMod.IsAppRunning and GlobalMod.KillProcessWithName by default.
+    // GlobalMod.IsAppRunning and GlobalMod.KillRunningApp by default.
     virtual bool IsAppRunning(const QString &bundlePath) const;
-    virtual void KillProcessWithName(const QString &processName) const;
+    virtual void KillRunningApp(const QString &bundlePath) const;
 };
 
 // The installation hand-off, run when a package has arrived: validate it; a rejected package is

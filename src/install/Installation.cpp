@@ -21,6 +21,13 @@ void Installation::UpdateProgram(const ProductRef &product)
     m_starter.UpdateProgram(product, m_host.selectedProduct, m_host.tempDir, m_host.downloadedFile);
 }
 
+void Installation::StopDownload()
+{
+    if (wAutoUpdate *window = m_windows.window())
+        if (cAutoUpdate *connection = window->Updater())
+            connection->Disconnect();
+}
+
 void Installation::InstallProduct(bool isSelf)
 {
     m_flow.InstallProduct(

@@ -56,6 +56,9 @@ public:
     void UpdateProgram(const ProductRef &product);
     // The body of frmMain.InstallProduct.
     void InstallProduct(bool isSelf);
+    // Stops a transfer under way, quietly (the main window is closing; the folder it writes into
+    // goes next). The progress window stays until it goes with the main window.
+    void StopDownload();
 
     wAutoUpdateWindows &progressWindows() { return m_windows; }
 

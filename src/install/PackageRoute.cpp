@@ -1,6 +1,5 @@
 #include "PackageRoute.h"
 
-#include <QFileInfo>
 
 namespace kestrin {
 
@@ -24,14 +23,6 @@ std::optional<QString> packageFileName(const QString &updateURL)
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return std::nullopt;
     return name;
-}
-
-QString bundleProcessName(const QString &installedPath)
-{
-    QString path = installedPath;
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return QFileInfo(path).completeBaseName();
 }
 
 bool isUpdaterItself(const QString &updateName)

@@ -28,11 +28,6 @@ UpdateRoute routeFor(const updateProduct &product);
 // name must keep on its own) give no name at all.
 std::optional<QString> packageFileName(const QString &updateURL);
 
-// The name of the process a bundle runs as: the bundle's name without its extension
-// ("/Applications/Lumora.app" gives "Lumora"; "My.Tool.app" gives "My.Tool"). A trailing "/" is
-// ignored.
-QString bundleProcessName(const QString &installedPath);
-
 // The package is the updater's own when the product's name is "Kestrin", letter case ignored.
 bool isUpdaterItself(const QString &updateName);
 

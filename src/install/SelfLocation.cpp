@@ -27,7 +27,8 @@ bool sameBundleLocation(const QString &runningCopy, const QString &installedCopy
     return QString::compare(comparablePath(runningCopy), comparablePath(installedCopy), Qt::CaseInsensitive) == 0;
 }
 
-bool CheckKestrin(const QString &appFolder, const QString &supportFolder, const Launcher &launcher)
+bool CheckKestrin(const QString &appFolder, const QString &supportFolder, const Launcher &launcher,
+    const ClaimHandOver &claim)
 {
     return guarded("frmMain.CheckKestrin", true, [&] {
         // Where the running program would be if its bundle is called Kestrin.app; the actual name of
@@ -49,11 +50,20 @@ bool CheckKestrin(const QString &appFolder, const QString &supportFolder, const 
             return true;
         }
         GlobalMod::DebugPrint(QStringLiteral("Not running in app support"));
+        claim.release();
+        const bool started = guarded(
+            "frmMain.CheckKestrin", false, [&] { return launcher.startApplication(installedCopy); });
+        if (started)
+            return false;
         // Ending this run without the installed copy started would leave the user with no updater
-        // at all; carry on here instead.
-        if (!launcher.startApplication(installedCopy))
-            throw Error(0, QStringLiteral("the installed copy could not be started: ") + installedCopy);
-        return false;
+        // at all; carry on here instead, with the claim taken back. Unless another run has taken
+        // it meanwhile: that one goes on, and this one ends as any second run does.
+        const QString failure = QStringLiteral("the installed copy could not be started: ") + installedCopy;
+        if (!claim.claimAgain()) {
+            GlobalMod::DebugPrint(errorReport(QStringLiteral("frmMain.CheckKestrin"), 0, failure));
+            return false;
+        }
+        throw Error(0, failure);
     });
 }
 

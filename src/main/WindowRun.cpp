@@ -13,7 +13,7 @@
 namespace kestrin {
 
 WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
-                     std::function<void()> checkCompleted)
+                     InstallationSeams seams, std::function<void()> checkCompleted)
     : m_app(app), m_installations(m_runner), m_launcher(m_runner)
 {
     // Every window of the run carries the logo; the desktop entry of the package has the bundle
@@ -21,36 +21,61 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     PictureStore pictures;
     QApplication::setWindowIcon(applicationIcon(pictures));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildSettings::fallbackBundleId));
-    m_window = new frmMain(app, {.catalogue = catalogue,
+    auto *window = new frmMain(app, {.catalogue = catalogue,
                                  .installations = m_installations,
                                  .launcher = m_launcher,
                                  .messages = messages,
                                  .answerWaitingRuns = [&singleRun] { singleRun.answerWaiting(); },
+                                 // The installed copy claims the run as it starts.
+                                 .claim = {.release = [&singleRun] { singleRun.release(); },
+                                           .claimAgain =
+                                               [&singleRun, &app] {
+                                                   return singleRun.claim(!app.isSilent) !=
+                                                          SingleRun::Claim::Second;
+                                               }},
                                  .checkCompleted = std::move(checkCompleted)});
-    frmMain *window = m_window;
+    m_window = window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 
-    // The download, its progress window and the hand-off to the system installer.
+    // The download, its progress window and the hand-off to the system installer. The window may
+    // be gone by the time one of these is called (a progress window outliving it).
     m_installation = std::make_unique<Installation>(
         InstallationHost{.mainWindow = window,
                          .selectedProduct = window->selectedProduct,
                          .tempDir = window->tempDir,
                          .downloadedFile = window->downloadedFile,
                          .modes = app,
-                         .refreshList = [this] { m_window->LoadXMLData(m_window->lstMain->selectedRow()); },
-                         .closeMainWindow = [this] { m_window->close(); },
-                         .installProduct = [this](bool isSelf) { m_window->InstallProduct(isSelf); }},
-        m_launcher, m_runner);
+                         .refreshList =
+                             [this] {
+                                 if (m_window)
+                                     m_window->LoadXMLData(m_window->lstMain->selectedRow());
+                             },
+                         .closeMainWindow =
+                             [this] {
+                                 if (m_window)
+                                     m_window->close();
+                             },
+                         .installProduct =
+                             [this](bool isSelf) {
+                                 if (m_window)
+                                     m_window->InstallProduct(isSelf);
+                             }},
+        m_launcher, m_runner, std::move(seams));
     window->setUpdateProgram([this](const ProductRef &product) { m_installation->UpdateProgram(product); });
     window->setInstallProduct([this](bool isSelf) { m_installation->InstallProduct(isSelf); });
-    app.trackWindow(window);
+    // The transfer stops before the closing window removes the folder it writes into.
+    QObject::connect(window, &frmMain::closing, window, [this] { m_installation->StopDownload(); });
+    app.trackMainWindow(window);
 
-    // A person started the program again: this run is theirs now. A launch still under way shows
-    // the window at its end as any run a person starts; a window already evaluated comes forward.
+    // A person started the program again: this run is theirs now. A run whose list is not there yet
+    // (the launch, or the first evaluation with its catalogue request under way) shows the window
+    // at the end of that evaluation, as any run a person starts; a window already evaluated comes
+    // forward.
     QObject::connect(&singleRun, &SingleRun::windowWanted, window, [this] {
         m_app.isSilent = false;
         m_app.isScheduled = false;
-        if (m_window->tmrLaunch->isActive() || m_window->tmrLoadXML->isActive())
+        if (m_window->tmrLaunch->isActive() || m_window->tmrLoadXML->isActive() ||
+            (!m_window->xmlLoaded && m_window->isEvaluating()))
             return;
         m_window->show();
         m_window->raise();
@@ -61,6 +86,10 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     // who starts the program once this run is ending must get a run of their own).
     QObject::connect(window, &frmMain::closed, &singleRun, &SingleRun::release);
     QObject::connect(window, &QObject::destroyed, &singleRun, &SingleRun::release);
+
+    // A logout, `kill` or a closed terminal ends the run as the application's Quit does: every
+    // window closes, the main window first, and its closing clears the folder.
+    QObject::connect(&m_signals, &QuitSignals::received, &app, [] { QCoreApplication::quit(); });
 }
 
 WindowRun::~WindowRun()

@@ -4,6 +4,7 @@
 #include "Installations.h"
 #include "Launcher.h"
 #include "ProcessRunner.h"
+#include "QuitSignals.h"
 #include "frmMain.h"
 
 #include <QPointer>
@@ -20,16 +21,18 @@ class MessagePresenter;
 class SingleRun;
 
 // Everything a windowed run wires around the main window: the installations it looks at, the
-// launcher, the download and hand-off, the exit status of a hidden run, and the single-run claim.
+// launcher, the download and hand-off, the exit status of a hidden run, the single-run claim and
+// the orderly end on a signal.
 // The program's entry uses it with the network catalogue and real dialogs; the end-to-end driver
-// uses it with its own catalogue address and recorded messages, so what a test presses is wired
-// exactly as the program is.
+// and tests use it with their own catalogue address and recorded messages, so what a test presses
+// is wired exactly as the program is.
 class WindowRun {
 public:
-    // `catalogue` and `messages` must outlive the run. `checkCompleted` is called when the run has
-    // completed a check (see MainWindowServices::checkCompleted).
+    // `catalogue` and `messages` must outlive the run. `seams`: the installation's, for tests (the
+    // real parts by default). `checkCompleted` is called when the run has completed a check (see
+    // MainWindowServices::checkCompleted).
     WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
-              std::function<void()> checkCompleted = [] {});
+              InstallationSeams seams = {}, std::function<void()> checkCompleted = [] {});
     ~WindowRun();
     WindowRun(const WindowRun &) = delete;
     WindowRun &operator=(const WindowRun &) = delete;
@@ -50,6 +53,7 @@ private:
     QPointer<frmMain> m_window;
     int m_hiddenRunStatus = 0;
     std::unique_ptr<Installation> m_installation;
+    QuitSignals m_signals;
 };
 
 } // namespace kestrin

@@ -48,7 +48,7 @@ int main(int argc, char **argv)
 
     kestrin::NetworkCatalogueSource catalogue;
     kestrin::DialogMessagePresenter messages;
-    kestrin::WindowRun run(app, singleRun, catalogue, messages,
+    kestrin::WindowRun run(app, singleRun, catalogue, messages, {},
                            [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); });
     return run.exec();
 }

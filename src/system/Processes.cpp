@@ -40,6 +40,28 @@ bool executableBelongsTo(const QString &executablePath, const QString &bundlePat
 
 } // namespace kestrin
 
+namespace {
+
+// The processes whose executable lies in the bundle at `bundlePath`.
+QList<kestrin::ProcessEntry> processesOf(const QString &bundlePath, const kestrin::ProcessTable &table)
+{
+    // The system reports executables with symbolic links resolved (on macOS /var is /private/var),
+    // so an existing bundle is also compared by its resolved location.
+    const QString resolved = QFileInfo(bundlePath).canonicalFilePath();
+    QList<kestrin::ProcessEntry> found;
+    const auto processes = table.processes();
+    for (const kestrin::ProcessEntry &process : processes) {
+        if (process.executablePath.isEmpty())
+            continue;
+        if (kestrin::executableBelongsTo(process.executablePath, bundlePath)
+            || (!resolved.isEmpty() && kestrin::executableBelongsTo(process.executablePath, resolved)))
+            found << process;
+    }
+    return found;
+}
+
+} // namespace
+
 namespace GlobalMod {
 
 bool IsAppRunning(const QString &bundlePath)
@@ -49,39 +71,24 @@ bool IsAppRunning(const QString &bundlePath)
 
 bool IsAppRunning(const QString &bundlePath, const kestrin::ProcessTable &table)
 {
-    return kestrin::guarded("GlobalMod.IsAppRunning", false, [&] {
-        // The system reports executables with symbolic links resolved (on macOS /var is
-        // /private/var), so an existing bundle is also compared by its resolved location.
-        const QString resolved = QFileInfo(bundlePath).canonicalFilePath();
-        const auto processes = table.processes();
-        for (const kestrin::ProcessEntry &process : processes) {
-            if (process.executablePath.isEmpty())
-                continue;
-            if (kestrin::executableBelongsTo(process.executablePath, bundlePath)
-                || (!resolved.isEmpty() && kestrin::executableBelongsTo(process.executablePath, resolved)))
-                return true;
-        }
-        return false;
-    });
+    return kestrin::guarded(
+        "GlobalMod.IsAppRunning", false, [&] { return !processesOf(bundlePath, table).isEmpty(); });
 }
 
-void KillProcessWithName(const QString &processName)
+void KillRunningApp(const QString &bundlePath)
 {
-    KillProcessWithName(processName, kestrin::ProcessTable());
+    KillRunningApp(bundlePath, kestrin::ProcessTable());
 }
 
-void KillProcessWithName(const QString &processName, const kestrin::ProcessTable &table)
+void KillRunningApp(const QString &bundlePath, const kestrin::ProcessTable &table)
 {
-    kestrin::guarded("GlobalMod.KillProcessWithName", [&] {
-        const auto processes = table.processes();
-        for (const kestrin::ProcessEntry &process : processes) {
-            if (!process.name.isEmpty() && QString::compare(process.name, processName, Qt::CaseInsensitive) == 0) {
-                // Only the first of that name; whether the signal arrived is not the caller's
-                // concern, as with any forced quit.
-                table.kill(process.pid);
-                return;
-            }
-        }
+    kestrin::guarded("GlobalMod.KillRunningApp", [&] {
+        // By where it runs from, never by its name: another copy of the same application elsewhere
+        // (another version, another user's work) is not the one being replaced. Whether the signal
+        // arrived is not the caller's concern, as with any forced quit.
+        const QList<kestrin::ProcessEntry> running = processesOf(bundlePath, table);
+        for (const kestrin::ProcessEntry &process : running)
+            table.kill(process.pid);
     });
 }
 

@@ -48,9 +48,11 @@ namespace GlobalMod {
 bool IsAppRunning(const QString &bundlePath);
 bool IsAppRunning(const QString &bundlePath, const kestrin::ProcessTable &table);
 
-// Forcibly ends the first running process whose name is `processName` (letter case ignored),
-// without waiting for it. A name that no process bears changes nothing.
-void KillProcessWithName(const QString &processName);
-void KillProcessWithName(const QString &processName, const kestrin::ProcessTable &table);
+// Forcibly ends the running copy of the application in the bundle at `bundlePath`: each process
+// whose executable lies in that bundle, found as IsAppRunning finds it, and no other. A copy of the
+// same application started from another folder, under the same name, is left alone. Does not wait
+// for the processes to end.
+void KillRunningApp(const QString &bundlePath);
+void KillRunningApp(const QString &bundlePath, const kestrin::ProcessTable &table);
 
 } // namespace GlobalMod

@@ -5,6 +5,7 @@
 #include "HiddenRun.h"
 #include "Pictures.h"
 #include "RunModes.h"
+#include "SelfLocation.h"
 #include "UpdateProduct.h"
 
 #include <QByteArray>
@@ -65,6 +66,8 @@ struct MainWindowServices {
     // Answers the later runs that wait for this one; a person's request for the window clears
     // silent mode. Asked just before a silent run closes, which would leave the request unread.
     std::function<void()> answerWaitingRuns = [] {};
+    // This run's one-run-per-user claim, handed to the installed copy when that one takes over.
+    ClaimHandOver claim;
     // A check has completed: a catalogue obtained in this evaluation has been read to its end (the
     // schedule counts its interval from here). Not for the debug file, which is no check.
     std::function<void()> checkCompleted = [] {};
@@ -129,10 +132,16 @@ public:
     // The downloaded package has arrived: validate it and hand it to the system installer.
     void InstallProduct(bool isSelf);
 
+    // Whether an evaluation is under way (its catalogue request, its message included).
+    bool isEvaluating() const { return m_evaluating > 0; }
+
 signals:
     // The run ends with this exit status because the window stayed hidden with nothing to show
     // (only where hidden runs may not stay alive). The window closes right after.
     void hiddenRunEnded(int exitStatus);
+    // The window is closing: what works in its temporary folder (a download) stops now, before
+    // the folder goes.
+    void closing();
     // The window has closed: the run is ending (the window itself goes a moment later).
     void closed();
 
@@ -179,6 +188,10 @@ private:
     // How many handlers of this window run the event loop right now, and whether it has closed.
     int m_loopsRunning = 0;
     bool m_closed = false;
+    // How many evaluations are under way (a refresh may run inside the message of another).
+    int m_evaluating = 0;
+    // The installed copy has taken over: the temporary folder and the claim are its own.
+    bool m_handedOver = false;
 };
 
 // A close while a handler of the window runs the event loop would, in Qt, delete the window inside

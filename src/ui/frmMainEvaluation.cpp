@@ -15,6 +15,8 @@
 #include "Texts.h"
 #include "Versions.h"
 
+#include <utility>
+
 using kestrin::guarded;
 
 namespace {
@@ -102,6 +104,11 @@ frmMain::Evaluated frmMain::evaluate(int row)
     return guarded("frmMain.LoadXMLData", Evaluated::NotReadable, [&] {
         if (m_closed)
             return Evaluated::WindowClosed;
+        ++m_evaluating;
+        struct Done {
+            int &evaluating;
+            ~Done() { --evaluating; }
+        } done{m_evaluating};
         lstMain->removeAllRows();
         lstMain_SelectionChanged();
         const bool fetched = xmlData.isEmpty();
@@ -134,8 +141,10 @@ frmMain::Evaluated frmMain::evaluate(int row)
             cnvLogo->setAccessibleName(AppTexts::strFeldrisLogo());
         }
 
-        carryOut(evaluation.flags.updateOffered, xmlLoaded);
-        xmlLoaded = true;
+        // Loaded from here on: a refresh that runs while the decision is carried out (inside its
+        // message) is a refresh, not a first load.
+        const bool loadedBefore = std::exchange(xmlLoaded, true);
+        carryOut(evaluation.flags.updateOffered, loadedBefore);
         return m_closed ? Evaluated::WindowClosed : Evaluated::Completed;
     });
 }

@@ -52,21 +52,23 @@ void frmMain::LaunchMethod()
         // A logo that cannot be loaded is reported, and the launch goes on without it.
         guarded("frmMain.LaunchMethod", [&] { cnvLogo->setBackdrop(logoFor(false)); });
 
+        // Where this copy runs is settled before the folder is touched: a copy that hands over
+        // leaves the folder, with the claim, to the installed copy, which may be using it already.
+        if (!m_runModes.isDebugMode && !CheckKestrin()) {
+            m_handedOver = true;
+            close();
+            return true;
+        }
+
         tempDir = kestrin::temporaryFolderPath(QDir::tempPath(), GlobalMod::appID);
         kestrin::recreateFolder(tempDir, [](const QString &path) { GlobalMod::DeleteUsingShell(path); });
         // The updater's own packages that earlier runs handed to the installer, once no installer
         // can still be reading them.
         kestrin::ClearHandOffFolders(tempDir);
 
-        if (m_runModes.isDebugMode) {
+        if (m_runModes.isDebugMode)
             setWindowTitle(QStringLiteral("Kestrin: DEBUG"));
-            tmrLoadXML->start();
-        } else if (CheckKestrin()) {
-            tmrLoadXML->start();
-        } else {
-            // The installed copy takes over.
-            close();
-        }
+        tmrLoadXML->start();
         return true;
     });
     // A scheduled run that nobody started ends even where hidden runs may stay.
@@ -77,7 +79,7 @@ void frmMain::LaunchMethod()
 
 bool frmMain::CheckKestrin()
 {
-    return kestrin::CheckKestrin(GlobalMod::appFolder, m_services.supportFolder, m_services.launcher);
+    return kestrin::CheckKestrin(GlobalMod::appFolder, m_services.supportFolder, m_services.launcher, m_services.claim);
 }
 
 QString frmMain::logoFor(bool partner) const
@@ -102,8 +104,12 @@ void frmMain::closeEvent(QCloseEvent *event)
     m_closed = true;
     tmrLaunch->stop();
     tmrLoadXML->stop();
-    // A message waiting for its pause or open goes with the window.
+    // A message waiting for its pause or open goes with the window, and so does a catalogue
+    // request under way.
     m_services.messages.dismiss();
+    m_services.catalogue.abort();
+    // The download first: nothing may write into the folder once it is gone.
+    emit closing();
     Closing();
     emit closed();
     // From the event loop, never from inside a loop that a handler of this window runs (the last
@@ -122,6 +128,8 @@ frmMain::~frmMain()
 void frmMain::Closing()
 {
     guarded("frmMain.Closing", [&] {
+        if (tempDir.isEmpty() && m_handedOver)
+            return; // never this run's
         if (tempDir.isEmpty())
             throw kestrin::Error(ENOENT, QStringLiteral("the temporary folder was never set"));
         const QFileInfo folder(tempDir);

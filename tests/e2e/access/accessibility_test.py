@@ -398,10 +398,9 @@ def check_appearance(sandbox, desktop, pyatspi, folder, label, extra, scale):
         frame = reader.find("frame", TITLE)
         desktop.focus(TITLE)
         wait_for(lambda: "focused" in reader.states(reader.find("tree")), 10, "the list to have the keyboard")
-        time.sleep(1)  # let it paint
-        picture = os.path.join(folder, f"main-{label}.png")
-        desktop.screenshot(picture)
         x, y, width, height = desktop.window_geometry(TITLE)
+        picture = os.path.join(folder, f"main-{label}.png")
+        settled_screenshot(desktop, picture, (x, y, width, height))
         check((width, height) == (816 * scale, 273 * scale),
               f"{label}: the window is {width}x{height} pixels for 816x273 points at {scale * 100} %")
         factor = width / reader.extents(frame)[2]
@@ -416,12 +415,28 @@ def check_appearance(sandbox, desktop, pyatspi, folder, label, extra, scale):
         measure(picture, reader, factor, label)
         crop(picture, (x, y, width, height))
         desktop.key("Tab")
-        time.sleep(0.5)
-        desktop.screenshot(os.path.join(folder, f"main-{label}-button-focus.png"))
+        wait_for(lambda: "focused" in reader.states(reader.find("push button", "Update")), 10,
+                 "the Update button to have the keyboard")
+        settled_screenshot(desktop, os.path.join(folder, f"main-{label}-button-focus.png"), (x, y, width, height))
         crop(os.path.join(folder, f"main-{label}-button-focus.png"), (x, y, width, height))
     finally:
         reader.close()
         end(process)
+
+
+def settled_screenshot(desktop, picture, box, seconds=15):
+    """A screenshot of the screen in `picture`, once the window in `box` has painted: two frames in
+    a row alike there, and not of one colour (a window not yet drawn is)."""
+    deadline = time.time() + seconds
+    previous = None
+    while True:
+        desktop.screenshot(picture)
+        frame = contrast.raw_pixels(picture, box)
+        if frame == previous and frame != frame[:3] * (len(frame) // 3):
+            return
+        if time.time() > deadline:
+            raise Failed(f"gave up waiting: the window painted and still in {picture}")
+        previous = frame
 
 
 def crop(picture, box):

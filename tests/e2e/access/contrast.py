@@ -5,11 +5,16 @@ import collections
 import subprocess
 
 
+def raw_pixels(picture, box):
+    """The RGB bytes of `box` (x, y, width, height) of the picture, row by row."""
+    x, y, width, height = (int(round(v)) for v in box)
+    return subprocess.run(["convert", picture, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
+                           "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+
+
 def pixels(picture, box):
     """The RGB pixels of `box` (x, y, width, height) of the picture."""
-    x, y, width, height = (int(round(v)) for v in box)
-    raw = subprocess.run(["convert", picture, "-crop", f"{width}x{height}+{x}+{y}", "+repage",
-                          "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+    raw = raw_pixels(picture, box)
     return [tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)]
 
 

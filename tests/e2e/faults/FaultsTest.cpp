@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <unistd.h>
 #include <utime.h>
 
@@ -111,6 +112,30 @@ protected:
         EXPECT_EQ(lost, QStringList()) << "the user's files and the installed bundles stay";
     }
 
+    // The window run with a press on the update, which then waits in a signature check that takes
+    // its time; the check says where it runs, so that the test can end it afterwards.
+    std::unique_ptr<Running> startUntilTheSignatureCheck()
+    {
+        server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"), { .status = 200, .bodySize = 256 * 1024 });
+        sandbox.writeDebugCatalogue(offer());
+        sandbox.addProgram(QStringLiteral("pkgutil"),
+            "echo $$ >\"" + checker().toUtf8()
+                + "\"\n"
+                  "exec sleep 60\n");
+        QProcessEnvironment driven = environment;
+        driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
+        return std::make_unique<Running>(sandbox.driver(), QStringList(), driven);
+    }
+    QString checker() const { return sandbox.path(QStringLiteral("pkgutil.pid")); }
+    bool checkRuns() const { return QFileInfo(checker()).size() > 0; }
+    // Ends the check that a run left behind; whether there was one.
+    bool endTheCheck() const
+    {
+        QFile pidFile(checker());
+        const pid_t check = pidFile.open(QIODevice::ReadOnly) ? pid_t(pidFile.readAll().trimmed().toLongLong()) : 0;
+        return check > 0 && ::kill(check, SIGKILL) == 0;
+    }
+
     Sandbox sandbox;
     test::LoopbackServer server;
     QString lumora, skarvo;
@@ -159,25 +184,11 @@ TEST_F(Faults, KilledDuringTheDownload)
 
 TEST_F(Faults, KilledDuringTheSignatureCheck)
 {
-    server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"), { .status = 200, .bodySize = 256 * 1024 });
-    sandbox.writeDebugCatalogue(offer());
-    // A check that takes its time; it says where it runs, so the test can end it afterwards.
-    const QString checker = sandbox.path(QStringLiteral("pkgutil.pid"));
-    sandbox.addProgram(QStringLiteral("pkgutil"),
-        "echo $$ >\"" + checker.toUtf8()
-            + "\"\n"
-              "exec sleep 60\n");
-    QProcessEnvironment driven = environment;
-    driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
-    Running run(sandbox.driver(), {}, driven);
-    ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.waitUntil([&] { return QFileInfo(checker).size() > 0; }, 20s));
-    run.kill();
-    QFile pidFile(checker);
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    const pid_t check = pid_t(pidFile.readAll().trimmed().toLongLong());
-    ASSERT_GT(check, 0);
-    ::kill(check, SIGKILL);
+    const std::unique_ptr<Running> run = startUntilTheSignatureCheck();
+    ASSERT_TRUE(run->started());
+    ASSERT_TRUE(run->waitUntil([&] { return checkRuns(); }, 20s));
+    run->kill();
+    ASSERT_TRUE(endTheCheck());
     EXPECT_TRUE(QFileInfo::exists(sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg")));
     // Beside the folder, the updater's own packages that earlier runs handed to the installer: one
     // from two days ago, and one an installer may still be reading.
@@ -196,9 +207,9 @@ TEST_F(Faults, KilledDuringTheSignatureCheck)
 
 TEST_F(Faults, ASilentCheckWhileTheWindowDownloadsLeavesTheDownloadAlone)
 {
-    // The window's download trickles in for about two seconds.
+    // The window's download is held half-way until both later runs are over.
     server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"),
-        { .status = 200, .bodySize = 640 * 1024, .pieceDelayMs = 50, .pieceSize = 16 * 1024 });
+        { .status = 200, .bodySize = 640 * 1024, .sendOnly = 320 * 1024, .then = test::Answer::Then::Hold });
     sandbox.writeDebugCatalogue(offer());
     QProcessEnvironment driven = environment;
     driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
@@ -216,8 +227,10 @@ TEST_F(Faults, ASilentCheckWhileTheWindowDownloadsLeavesTheDownloadAlone)
     const Outcome again = runProgram(sandbox.program(), {}, environment, 20s);
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(sanitizerReport(again.err), QString()) << again.err.toStdString();
+    EXPECT_TRUE(window.isRunning()) << "the download was still under way";
 
     // The window's download runs to its end, and the package goes to the installer.
+    server.release(QStringLiteral("/p/Lumora-2.0.0.pkg"));
     const Outcome first = window.finish(30s);
     EXPECT_TRUE(first.endedInTime);
     EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
@@ -280,6 +293,78 @@ TEST_F(Faults, ClosedOrQuitWhileTheRunWaitsItEndsCleanly)
         EXPECT_FALSE(QFileInfo::exists(lockFile()));
         EXPECT_FALSE(QFileInfo::exists(socketFile()));
     }
+}
+
+// A logout, `kill` or a closed terminal: SIGTERM, SIGINT and SIGHUP end the run as its Quit does,
+// whether it sits idle with its list, downloads, or shows a message. Nothing of the run is left:
+// no folder, no claim, no socket, no package.
+TEST_F(Faults, EachSignalEndsTheRunInOrderAndLeavesNothingBehind)
+{
+    server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"),
+        { .status = 200, .bodySize = 4 << 20, .sendOnly = 1 << 20, .then = test::Answer::Then::Hold });
+    const QStringList tmpBefore = entries(sandbox.tmp());
+    const QString partial = sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg");
+    const struct {
+        const char *name;
+        int number;
+    } signalsSent[] = { { "SIGTERM", SIGTERM }, { "SIGINT", SIGINT }, { "SIGHUP", SIGHUP } };
+    const char *moments[] = { "idle", "download", "message" };
+    for (const auto &sent : signalsSent) {
+        for (const char *moment : moments) {
+            SCOPED_TRACE(std::string(sent.name) + " " + moment);
+            QProcessEnvironment driven = environment;
+            const QByteArray at(moment);
+            if (at == "idle") {
+                sandbox.writeDebugCatalogue(offer());
+                driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("none"));
+            } else if (at == "download") {
+                sandbox.writeDebugCatalogue(offer());
+                driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
+                // The person waits for the held download longer than the test waits for the end.
+                driven.insert(QStringLiteral("KESTRIN_DRIVER_BOUND_MS"), QStringLiteral("600000"));
+            } else {
+                // Nothing to update: "No updates" in a real dialog.
+                sandbox.writeDebugCatalogue(upToDate());
+                driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("none"));
+                driven.insert(QStringLiteral("KESTRIN_DRIVER_INTERRUPT"), QStringLiteral("wait:message"));
+            }
+            Running run(sandbox.driver(), {}, driven);
+            ASSERT_TRUE(run.started());
+            const bool reached = at == "download"
+                ? run.waitUntil([&] { return QFileInfo(partial).size() > 0; }, 20s)
+                : run.waitForOutput(at == "idle" ? QStringLiteral("moment: evaluated") : QStringLiteral("moment: message"), 20s);
+            ASSERT_TRUE(reached);
+            ASSERT_TRUE(QFileInfo::exists(lockFile()));
+
+            run.signal(sent.number);
+            const Outcome outcome = run.finish(20s);
+            EXPECT_TRUE(outcome.endedInTime);
+            EXPECT_FALSE(outcome.crashed);
+            EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+            EXPECT_EQ(sanitizerReport(outcome.err), QString()) << outcome.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(sandbox.runFolder()));
+            EXPECT_FALSE(QFileInfo::exists(lockFile()));
+            EXPECT_FALSE(QFileInfo::exists(socketFile()));
+            EXPECT_EQ(entries(sandbox.tmp()), tmpBefore) << "no package, hand-off or claim left";
+        }
+    }
+}
+
+// A run that cannot end in order (its one thread waits for the package utility) is not held by the
+// first signal for ever: the second of the same kind ends it at once.
+TEST_F(Faults, ASecondSignalEndsARunThatCannotEndInOrder)
+{
+    const std::unique_ptr<Running> run = startUntilTheSignatureCheck();
+    ASSERT_TRUE(run->started());
+    ASSERT_TRUE(run->waitUntil([&] { return checkRuns(); }, 20s));
+
+    run->signal(SIGTERM);
+    EXPECT_FALSE(run->waitUntil([&] { return !run->isRunning(); }, 500ms)) << "busy: the first signal waits";
+    run->signal(SIGTERM);
+    const Outcome outcome = run->finish(10s);
+    EXPECT_TRUE(outcome.endedInTime);
+    EXPECT_TRUE(outcome.crashed) << "ended by the signal itself";
+    EXPECT_TRUE(endTheCheck());
 }
 
 TEST_F(Faults, TheSecondRunAsksTheFirstToComeForwardOnlyWhenAPersonStartedIt)

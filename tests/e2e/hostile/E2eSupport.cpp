@@ -112,6 +112,22 @@ bool Running::waitUntil(const std::function<bool()> &condition, std::chrono::mil
     return condition();
 }
 
+bool Running::waitForOutput(const QString &text, std::chrono::milliseconds bound)
+{
+    return waitUntil(
+        [&] {
+            m_out += m_process.readAllStandardOutput();
+            return QString::fromUtf8(m_out).contains(text);
+        },
+        bound);
+}
+
+void Running::signal(int number)
+{
+    if (isRunning())
+        ::kill(pid_t(pid()), number);
+}
+
 Outcome Running::finish(std::chrono::milliseconds bound)
 {
     Outcome outcome;
@@ -133,7 +149,7 @@ Outcome Running::finish(std::chrono::milliseconds bound)
     outcome.elapsedMs = clock.elapsed();
     outcome.crashed = outcome.endedInTime && m_process.exitStatus() == QProcess::CrashExit;
     outcome.exitCode = outcome.endedInTime && !outcome.crashed ? m_process.exitCode() : -1;
-    outcome.out = QString::fromUtf8(m_process.readAllStandardOutput());
+    outcome.out = QString::fromUtf8(m_out + m_process.readAllStandardOutput());
     outcome.err = QString::fromUtf8(m_process.readAllStandardError());
     return outcome;
 }
@@ -147,7 +163,7 @@ Outcome Running::kill()
         m_process.waitForFinished(5'000);
     }
     outcome.crashed = true;
-    outcome.out = QString::fromUtf8(m_process.readAllStandardOutput());
+    outcome.out = QString::fromUtf8(m_out + m_process.readAllStandardOutput());
     outcome.err = QString::fromUtf8(m_process.readAllStandardError());
     return outcome;
 }

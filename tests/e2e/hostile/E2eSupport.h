@@ -54,14 +54,19 @@ public:
     // Waits, with the event loop going, until `condition` holds or the process ends or `bound`
     // passes; returns whether the condition held.
     bool waitUntil(const std::function<bool()> &condition, std::chrono::milliseconds bound);
+    // Waits, as waitUntil, until the program has printed a line holding `text`.
+    bool waitForOutput(const QString &text, std::chrono::milliseconds bound);
     // Waits for the end at most `bound`; the outcome (endedInTime false when it had to be killed).
     Outcome finish(std::chrono::milliseconds bound);
     // SIGKILL, as a crash or a power cut would end it; the outcome.
     Outcome kill();
+    // Sends the signal `number` (SIGTERM, SIGINT, ...), as a logout, `kill` or a terminal would.
+    void signal(int number);
 
 private:
     QProcess m_process;
     bool m_started = false;
+    QByteArray m_out; // what the program has printed so far
 };
 
 // The first line of a sanitizer report in `text`, or empty.

@@ -15,14 +15,18 @@
 //                                 beside the system's, as one installed on the system would be
 //   KESTRIN_DRIVER_OFFLINE        "1": the reachability question says the host cannot be reached
 //   KESTRIN_DRIVER_PRESS          "update:ROW" or "notes:ROW": once the list is filled, a press on
-//                                 that row's status icon or release-notes icon
+//                                 that row's status icon or release-notes icon; "none": the person
+//                                 leaves the window open and idle once it shows the list, and
+//                                 says so ("moment: evaluated")
 //   KESTRIN_DRIVER_BOUND_MS       how long to wait for the outcome of the press (default 20000)
 //   KESTRIN_DRIVER_INTERRUPT      "ACTION:MOMENT": at one of the moments when the run lets the event
 //                                 loop run inside a handler, ACTION "close" (the person closes the
 //                                 main window) or "quit" (the system quits the application, as the
 //                                 Dock's Quit or a logout does). MOMENT "catalogue" (while the
 //                                 catalogue request runs), "pause" (in the pause before a message)
-//                                 or "message" (while a message is open)
+//                                 or "message" (while a message is open). ACTION "wait": nothing
+//                                 is done, the moment is only told ("moment: MOMENT") for a test
+//                                 that acts from outside (sends a signal)
 //
 // Messages are recorded instead of shown in a modal dialog that nobody would dismiss; with an
 // interruption they are real dialogs as well, and each one that comes up is a "dialog:" line. At
@@ -238,7 +242,7 @@ int main(int argc, char **argv)
     RecordedMessages messages;
     WatchedCatalogue watchedCatalogue(catalogue);
     // Wired exactly as the program's own window run.
-    kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages,
+    kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages, {},
                            [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); });
     const QPointer<frmMain> window = run.window();
     kestrin::Installation &installation = run.installation();
@@ -250,6 +254,7 @@ int main(int argc, char **argv)
     // The person: waits for the first evaluation, presses, waits for what the press brings, and
     // closes the window.
     const std::optional<Press> press = pressFromEnvironment();
+    const bool stays = qEnvironmentVariable("KESTRIN_DRIVER_PRESS") == QLatin1String("none");
     const int bound = qEnvironmentVariableIsSet("KESTRIN_DRIVER_BOUND_MS")
         ? qEnvironmentVariableIntValue("KESTRIN_DRIVER_BOUND_MS")
         : 20000;
@@ -277,6 +282,14 @@ int main(int argc, char **argv)
         seen.window(window);
         if (wAutoUpdate *progress = progressWindow())
             seen.progress(progress, window->downloadedFile);
+        if (stays) {
+            if (window->xmlLoaded && window->isVisible()) {
+                person.stop();
+                std::printf("moment: evaluated\n");
+                std::fflush(stdout);
+            }
+            return;
+        }
         if (!press) {
             finish(QStringLiteral("evaluated"));
             return;
@@ -321,6 +334,11 @@ int main(int argc, char **argv)
     const auto interrupt = [&] {
         if (std::exchange(interrupted, true))
             return;
+        if (interruption.value(0) == QLatin1String("wait")) {
+            std::printf("moment: %s\n", moment.toUtf8().constData());
+            std::fflush(stdout);
+            return;
+        }
         person.stop();
         endedBy = QStringLiteral("interrupted");
         if (interruption.value(0) == QLatin1String("quit"))

@@ -1,20 +1,20 @@
-// An update from the user's press to the system installer, through the real main window and the
-// real progress window on the offscreen platform: a debug catalogue next to the "application", real
-// bundles, a loopback server for the packages, the pkgutil and xdg-open stand-ins on PATH recording
-// how they were called, and a real process playing the running product.
+// An update from the user's press to the system installer, through the program's own window run
+// (WindowRun: the main window, the progress window and the hand-off wired as the program wires
+// them) on the offscreen platform: a debug catalogue next to the "application", real bundles, a
+// loopback server for the packages, the pkgutil and xdg-open stand-ins on PATH recording how they
+// were called, and real processes playing the running product.
+#include "App.h"
 #include "Globals.h"
 #include "Installation.h"
-#include "Installations.h"
-#include "Launcher.h"
 #include "LoopbackServer.h"
 #include "MessageDialog.h"
 #include "NetworkCatalogueSource.h"
-#include "ProcessRunner.h"
 #include "Processes.h"
 #include "ProductList.h"
-#include "RunModes.h"
+#include "SingleRun.h"
 #include "Standins.h"
 #include "TestSupport.h"
+#include "WindowRun.h"
 #include "frmMain.h"
 
 #include <QDir>
@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -36,55 +37,32 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The real launcher and process routines; each call is also noted in one shared sequence, so the
-// order of opening and ending can be read afterwards.
-struct Sequence {
-    QStringList steps;
-};
-
-class NotedLauncher : public Launcher {
-public:
-    NotedLauncher(const ProcessRunner &runner, Sequence &sequence)
-        : Launcher(runner)
-        , m_sequence(sequence)
-    {
-    }
-    bool openFile(const QString &path) const override
-    {
-        m_sequence.steps << QStringLiteral("open ") + path;
-        return Launcher::openFile(path);
-    }
-    bool openURL(const QString &url) const override
-    {
-        m_sequence.steps << QStringLiteral("browser ") + url;
-        return Launcher::openURL(url);
-    }
-
-private:
-    Sequence &m_sequence;
-};
-
+// The real process routines; each call is noted in one sequence, with the packages the installer's
+// opener had been handed by then, so the order of opening and ending can be read afterwards.
 class NotedProcesses : public ProcessControl {
 public:
-    explicit NotedProcesses(Sequence &sequence)
-        : m_sequence(sequence)
+    explicit NotedProcesses(std::function<QList<QStringList>()> opened)
+        : m_opened(std::move(opened))
     {
     }
     bool IsAppRunning(const QString &bundlePath) const override
     {
+        for (const QStringList &call : m_opened())
+            steps << QStringLiteral("opened ") + call.join(QLatin1Char(' '));
         const bool running = ProcessControl::IsAppRunning(bundlePath);
-        m_sequence.steps << QStringLiteral("running? ")
-                + (running ? QStringLiteral("yes") : QStringLiteral("no"));
+        steps << QStringLiteral("running? ") + (running ? QStringLiteral("yes") : QStringLiteral("no"));
         return running;
     }
-    void KillProcessWithName(const QString &processName) const override
+    void KillRunningApp(const QString &bundlePath) const override
     {
-        m_sequence.steps << QStringLiteral("kill ") + processName;
-        ProcessControl::KillProcessWithName(processName);
+        steps << QStringLiteral("kill ") + bundlePath;
+        ProcessControl::KillRunningApp(bundlePath);
     }
 
+    mutable QStringList steps;
+
 private:
-    Sequence &m_sequence;
+    std::function<QList<QStringList>()> m_opened;
 };
 
 class NoMessages : public MessagePresenter {
@@ -102,6 +80,20 @@ struct Product {
     QString offered;
     QString url;
     bool isFree = true;
+};
+
+// A copy of sleep as the executable of a bundle, so that it runs from there under the product's
+// name; started by startCopy.
+struct RunningCopy {
+    QString executable;
+    QProcess process;
+    ~RunningCopy()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
 };
 
 class InstallEndToEnd : public ::testing::Test {
@@ -127,14 +119,13 @@ protected:
         savedAppID = GlobalMod::appID;
         GlobalMod::appFolder = appFolder;
         GlobalMod::appID = QStringLiteral("com.orvala.kestrin");
+        app().isSilent = false;
+        app().isDebugMode = false;
+        app().updatingSelf = false;
 
         lumora = bundle(QStringLiteral("Lumora"), QStringLiteral("1.0.0"));
         kestrin = bundle(QStringLiteral("Kestrin"), QStringLiteral("12.0.0"));
         orbit = bundle(QStringLiteral("Orbit"), QStringLiteral("3.0.0"));
-        // The product's executable: a copy of sleep, so that it runs under the product's name.
-        lumoraExecutable = lumora + QStringLiteral("/Contents/MacOS/Lumora");
-        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), lumoraExecutable));
-        QFile::setPermissions(lumoraExecutable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         writeCatalogue({ { QStringLiteral("Lumora"), lumora, QStringLiteral("2.0.0"),
                              server.url(QStringLiteral("/mac/Lumora-2.0.0.pkg")) },
@@ -146,18 +137,14 @@ protected:
 
     void TearDown() override
     {
-        installation.reset();
-        if (window)
-            delete window;
+        run.reset();
         settle();
-        if (product.state() != QProcess::NotRunning) {
-            product.kill();
-            product.waitForFinished();
-        }
+        singleRun.reset();
         GlobalMod::appFolder = savedAppFolder;
         GlobalMod::appID = savedAppID;
     }
 
+    static App &app() { return *App::instance(); }
     static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     QString bundle(const QString &name, const QString &version)
@@ -166,7 +153,7 @@ protected:
             { .version = version });
     }
 
-    void writeCatalogue(const QList<Product> &products)
+    static QByteArray catalogueText(const QList<Product> &products)
     {
         QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<catalogue>\n");
         for (const Product &p : products)
@@ -177,34 +164,29 @@ protected:
                        .arg(p.name, p.installed.toHtmlEscaped(), p.offered,
                            p.isFree ? QStringLiteral("yes") : QStringLiteral("no"), p.url.toHtmlEscaped());
         xml += QStringLiteral("</catalogue>\n");
-        ASSERT_TRUE(writeFile(appFolder + QStringLiteral("/KestrinDEBUG.xml"), xml.toUtf8()));
+        return xml.toUtf8();
+    }
+    void writeCatalogue(const QList<Product> &products)
+    {
+        ASSERT_TRUE(writeFile(appFolder + QStringLiteral("/KestrinDEBUG.xml"), catalogueText(products)));
     }
 
-    // The program's main window and its installation, wired as the program wires them.
-    void launch()
+    // The program's window run, as its entry starts it: the run claimed first, then the window
+    // with everything wired around it. `untilListed`: waits for the window with its three rows.
+    void launch(bool untilListed = true) { launchWith(catalogue, untilListed ? 3 : -1); }
+    void launchWith(CatalogueSource &source, int rows)
     {
-        window = new frmMain(modes,
-            { .catalogue = catalogue,
-                .installations = installations,
-                .launcher = launcher,
-                .messages = messages,
-                .isAdminAccount = [] { return true; } });
+        singleRun = std::make_unique<SingleRun>(singleRunPlace(tmp, GlobalMod::appID));
+        ASSERT_EQ(singleRun->claim(true), SingleRun::Claim::First);
         cAutoUpdate::Settings download;
         download.idleTimeout = 1500ms;
-        installation = std::make_unique<Installation>(
-            InstallationHost { .mainWindow = window,
-                .selectedProduct = window->selectedProduct,
-                .tempDir = window->tempDir,
-                .downloadedFile = window->downloadedFile,
-                .modes = modes,
-                .refreshList = [this] { window->LoadXMLData(window->lstMain->selectedRow()); },
-                .closeMainWindow = [this] { window->close(); },
-                .installProduct = [this](bool isSelf) { window->InstallProduct(isSelf); } },
-            launcher, runner, InstallationSeams { .processes = &processes, .download = download });
-        window->setUpdateProgram([this](const ProductRef &p) { installation->UpdateProgram(p); });
-        window->setInstallProduct([this](bool isSelf) { installation->InstallProduct(isSelf); });
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return window->isVisible() && window->lstMain->rowCount() == 3; }, 15'000));
+        run = std::make_unique<WindowRun>(app(), *singleRun, source, messages,
+            InstallationSeams { .processes = &processes, .download = download });
+        window = run->window();
+        if (rows >= 0) {
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return window->isVisible() && window->lstMain->rowCount() == rows; }, 15'000));
+        }
     }
 
     int row(const QString &name) const
@@ -223,18 +205,23 @@ protected:
         QTest::mouseClick(window->btnUpdate, Qt::LeftButton);
     }
 
-    wAutoUpdate *progress() { return installation ? installation->progressWindows().window() : nullptr; }
+    wAutoUpdate *progress() { return run ? run->installation().progressWindows().window() : nullptr; }
 
     bool waitForState(ProgressState state, int ms = 15'000)
     {
         return QTest::qWaitFor([&] { return progress() && progress()->state() == state; }, ms);
     }
 
-    void startProduct()
+    // The product running from `bundlePath`, under its name.
+    void startCopy(RunningCopy &copy, const QString &bundlePath)
     {
-        product.start(lumoraExecutable, { QStringLiteral("600") });
-        ASSERT_TRUE(product.waitForStarted(10'000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return GlobalMod::IsAppRunning(lumora); }, 5'000));
+        copy.executable = bundlePath + QStringLiteral("/Contents/MacOS/Lumora");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy.executable).absolutePath()));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy.executable));
+        QFile::setPermissions(copy.executable, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        copy.process.start(copy.executable, { QStringLiteral("600") });
+        ASSERT_TRUE(copy.process.waitForStarted(10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return GlobalMod::IsAppRunning(bundlePath); }, 5'000));
     }
 
     QList<QStringList> calls(const QString &program) const
@@ -249,7 +236,7 @@ protected:
     QTemporaryDir root;
     LoopbackServer server;
     QString appFolder, tmp, log, report;
-    QString lumora, kestrin, orbit, lumoraExecutable;
+    QString lumora, kestrin, orbit;
     QString savedAppFolder, savedAppID;
     // The stand-ins on PATH, what they read, and the temporary-files folder; restored afterwards.
     std::vector<std::unique_ptr<ScopedEnv>> environment;
@@ -258,30 +245,30 @@ protected:
         environment.push_back(std::make_unique<ScopedEnv>(name, value));
     }
 
-    Sequence sequence;
-    ProcessRunner runner;
-    NotedLauncher launcher { runner, sequence };
-    NotedProcesses processes { sequence };
+    NotedProcesses processes { [this] { return calls(QStringLiteral("xdg-open")); } };
     NetworkCatalogueSource catalogue { QUrl(QStringLiteral("https://127.0.0.1:9/none.xml")),
         [] { return true; } };
-    FileInstallationLookup installations { runner };
     NoMessages messages;
-    RunModes modes;
+    std::unique_ptr<SingleRun> singleRun;
+    std::unique_ptr<WindowRun> run;
     QPointer<frmMain> window;
-    std::unique_ptr<Installation> installation;
-    QProcess product;
+    RunningCopy product;
 };
 
 } // namespace
 
-TEST_F(InstallEndToEnd, AcceptedPackageIsOpenedBeforeTheRunningProductIsEndedAndOkRefreshes)
+TEST_F(InstallEndToEnd, AcceptedPackageIsOpenedBeforeTheCopyBeingReplacedIsEndedAndOkRefreshes)
 {
     const qint64 size = 3 * 1048576 / 2;
     // In pieces, so the window can be seen while the package arrives.
     server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"),
         { .bodySize = size, .pieceDelayMs = 30, .pieceSize = 128 * 1024 });
     launch();
-    startProduct();
+    // Two copies of the product at two paths, the other one started first: only the copy in the
+    // bundle being replaced may end.
+    RunningCopy elsewhere;
+    startCopy(elsewhere, root.filePath(QStringLiteral("Downloads/Lumora.app")));
+    startCopy(product, lumora);
     EXPECT_EQ(window->lstMain->cellText(row(QStringLiteral("Lumora")), 1), QStringLiteral("1.0.0"));
 
     pressUpdate(QStringLiteral("Lumora"));
@@ -308,23 +295,24 @@ TEST_F(InstallEndToEnd, AcceptedPackageIsOpenedBeforeTheRunningProductIsEndedAnd
     EXPECT_TRUE(package.endsWith(QStringLiteral("/Lumora-2.0.0.pkg"))) << package.toStdString();
     EXPECT_TRUE(QFile::exists(package));
     EXPECT_FALSE(QFile::exists(downloaded));
-    EXPECT_FALSE(modes.updatingSelf);
+    EXPECT_FALSE(app().updatingSelf);
     EXPECT_EQ(calls(QStringLiteral("pkgutil")),
         QList<QStringList> { (QStringList { QStringLiteral("--check-signature"), downloaded }) });
     ASSERT_TRUE(waitForFile(log));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !calls(QStringLiteral("xdg-open")).isEmpty(); }, 10'000));
     EXPECT_EQ(calls(QStringLiteral("xdg-open")), QList<QStringList> { QStringList { package } });
-    EXPECT_EQ(sequence.steps,
-        (QStringList { QStringLiteral("open ") + package, QStringLiteral("running? yes"),
-            QStringLiteral("kill Lumora") }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return product.state() == QProcess::NotRunning; }, 10'000));
-    EXPECT_EQ(product.exitStatus(), QProcess::CrashExit); // ended by a signal, not by itself
+    EXPECT_EQ(processes.steps,
+        (QStringList { QStringLiteral("opened ") + package, QStringLiteral("running? yes"),
+            QStringLiteral("kill ") + lumora }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return product.process.state() == QProcess::NotRunning; }, 10'000));
+    EXPECT_EQ(product.process.exitStatus(), QProcess::CrashExit); // ended by a signal, not by itself
+    EXPECT_EQ(elsewhere.process.state(), QProcess::Running) << "the other copy keeps its work";
 
     // The installer has done its work; "OK" evaluates again with the same row selected.
     makeBundle(lumora, { .version = QStringLiteral("2.0.0") });
     const int selected = window->lstMain->selectedRow();
     QTest::mouseClick(progress()->btnCancel, Qt::LeftButton);
-    EXPECT_EQ(installation->progressWindows().window(), nullptr);
+    EXPECT_EQ(progress(), nullptr);
     EXPECT_EQ(window->lstMain->selectedRow(), selected);
     EXPECT_EQ(window->lstMain->cellText(row(QStringLiteral("Lumora")), 1), QStringLiteral("2.0.0"));
     EXPECT_EQ(window->lstMain->cellText(selected, 0), QStringLiteral("Lumora"));
@@ -337,7 +325,7 @@ TEST_F(InstallEndToEnd, RejectedPackageIsRemovedAndTheProductLeftRunning)
     QFile::copy(fixturePath(QStringLiteral("pkgutil/identity-only-in-file-name.txt")), report);
     server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"), { .bodySize = 50'000 });
     launch();
-    startProduct();
+    startCopy(product, lumora);
 
     pressUpdate(QStringLiteral("Lumora"));
     ASSERT_TRUE(waitForState(ProgressState::Finished));
@@ -345,9 +333,9 @@ TEST_F(InstallEndToEnd, RejectedPackageIsRemovedAndTheProductLeftRunning)
     EXPECT_EQ(progress()->btnCancel->text(), QStringLiteral("OK"));
     EXPECT_FALSE(QFile::exists(window->downloadedFile));
     EXPECT_EQ(calls(QStringLiteral("pkgutil")).size(), 1);
-    EXPECT_TRUE(sequence.steps.isEmpty()); // nothing opened, nothing ended
-    QTest::qWait(100);
-    EXPECT_EQ(product.state(), QProcess::Running);
+    EXPECT_TRUE(processes.steps.isEmpty()); // nothing opened, nothing ended
+    EXPECT_FALSE(product.process.waitForFinished(100));
+    EXPECT_EQ(product.process.state(), QProcess::Running);
     EXPECT_TRUE(calls(QStringLiteral("xdg-open")).isEmpty());
 }
 
@@ -401,7 +389,7 @@ TEST_F(InstallEndToEnd, EveryServerAnswerEndsInAStateTheUserCanLeave)
         EXPECT_FALSE(QFile::exists(window->downloadedFile));
         settle();
     }
-    EXPECT_TRUE(sequence.steps.isEmpty());
+    EXPECT_TRUE(processes.steps.isEmpty());
     EXPECT_TRUE(window->isVisible());
 }
 
@@ -441,7 +429,7 @@ TEST_F(InstallEndToEnd, TheUpdatersOwnPackageClosesBothWindowsAndOutlivesTheTemp
     settle();
     EXPECT_TRUE(w.isNull()); // the progress window closed
     EXPECT_TRUE(window.isNull()); // and the main window: the run ends
-    EXPECT_TRUE(modes.updatingSelf);
+    EXPECT_TRUE(app().updatingSelf);
     EXPECT_FALSE(QFileInfo::exists(tempDir)); // its closing removed the temporary folder...
 
     // ...but not the package, which waits beside it for the installer.
@@ -454,4 +442,109 @@ TEST_F(InstallEndToEnd, TheUpdatersOwnPackageClosesBothWindowsAndOutlivesTheTemp
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), bodyBytes(0, 300'000));
     EXPECT_EQ(calls(QStringLiteral("pkgutil")).size(), 1);
+}
+
+TEST_F(InstallEndToEnd, ClosingTheMainWindowDuringADownloadStopsTheTransferBeforeTheFolderGoes)
+{
+    server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"),
+        { .bodySize = 900'000, .sendOnly = 100'000, .then = Answer::Then::Hold });
+    launch();
+    pressUpdate(QStringLiteral("Lumora"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !progress()->stProgress->text().isEmpty(); }, 10'000));
+    const QString tempDir = window->tempDir;
+    ASSERT_TRUE(progress()->Updater()->isTransferring());
+
+    // What the close has done by the time the window reports it closed (the folder removed).
+    bool transferring = true;
+    bool folderThere = true;
+    QObject::connect(window, &frmMain::closed, window, [&] {
+        transferring = progress() && progress()->Updater() && progress()->Updater()->isTransferring();
+        folderThere = QFileInfo::exists(tempDir);
+    });
+    window->close();
+    EXPECT_FALSE(folderThere);
+    EXPECT_FALSE(transferring) << "the transfer stopped before its folder went";
+
+    // The rest of the body goes to nobody: nothing comes back into the removed folder.
+    server.release(QStringLiteral("/mac/Lumora-2.0.0.pkg"));
+    settle();
+    QTest::qWait(100);
+    EXPECT_FALSE(QFileInfo::exists(tempDir));
+}
+
+TEST_F(InstallEndToEnd, AQuitWithTheFinishedProgressWindowOpenEndsWithoutAMessage)
+{
+    // One product: once it is updated, a refresh would find nothing to update and say so.
+    writeCatalogue({ { QStringLiteral("Lumora"), lumora, QStringLiteral("2.0.0"),
+        server.url(QStringLiteral("/mac/Lumora-2.0.0.pkg")) } });
+    server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"), { .bodySize = 50'000 });
+    launchWith(catalogue, 1);
+    pressUpdate(QStringLiteral("Lumora"));
+    ASSERT_TRUE(waitForState(ProgressState::Finished));
+    makeBundle(lumora, { .version = QStringLiteral("2.0.0") });
+    const QString tempDir = window->tempDir;
+    messages.shown.clear();
+
+    // The application's Quit (the Dock's, a logout) with the outcome still on screen: every window
+    // closes, the main window first, and nothing holds the quit at a message.
+    QTimer::singleShot(0, &app(), [] { QCoreApplication::quit(); });
+    EXPECT_EQ(run->exec(), 0);
+    EXPECT_EQ(messages.shown, QStringList());
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(QFileInfo::exists(tempDir));
+}
+
+TEST_F(InstallEndToEnd, APersonAskingForTheWindowWhileTheListIsFetchedGetsItWithTheList)
+{
+    // A silent check whose catalogue request the server holds.
+    QFile::remove(appFolder + QStringLiteral("/KestrinDEBUG.xml"));
+    server.route(QStringLiteral("/Kestrin.xml"),
+        { .content = catalogueText({ { QStringLiteral("Lumora"), lumora, QStringLiteral("2.0.0"),
+              server.url(QStringLiteral("/mac/Lumora-2.0.0.pkg")) } }),
+            .sendOnly = 0,
+            .then = Answer::Then::Hold });
+    NetworkCatalogueSource held(QUrl(server.url(QStringLiteral("/Kestrin.xml"))), [] { return true; });
+    app().isSilent = true;
+
+    // A person starts the program while the request waits (inside the request's own loop): the run
+    // is theirs now, but there is no list to show yet. Then the catalogue arrives.
+    struct {
+        bool evaluating = false;
+        bool visible = true;
+        bool silent = true;
+    } meanwhile;
+    QTimer person;
+    person.setInterval(10);
+    QObject::connect(&person, &QTimer::timeout, &person, [&] {
+        if (!window || !server.requests.contains(QStringLiteral("/Kestrin.xml")))
+            return;
+        person.stop();
+        emit singleRun->windowWanted();
+        meanwhile = { window->isEvaluating(), window->isVisible(), app().isSilent };
+        server.release(QStringLiteral("/Kestrin.xml"));
+    });
+    person.start();
+    launchWith(held, -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window || window->isVisible(); }, 15'000));
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(meanwhile.evaluating);
+    EXPECT_FALSE(meanwhile.silent);
+    EXPECT_FALSE(meanwhile.visible) << "no empty window while the catalogue is fetched";
+    EXPECT_EQ(window->lstMain->rowCount(), 1);
+}
+
+TEST_F(InstallEndToEnd, AProgressWindowThatOutlivesTheMainWindowRefreshesNothing)
+{
+    launch();
+    delete window.data();
+    settle();
+    ASSERT_TRUE(window.isNull());
+
+    // The installation opens its window before no main window now; its "OK" has no list to refresh.
+    run->installation().progressWindows().open().UpdateComplete(QString());
+    ASSERT_NE(progress(), nullptr);
+    EXPECT_EQ(progress()->btnCancel->text(), QStringLiteral("OK"));
+    QTest::mouseClick(progress()->btnCancel, Qt::LeftButton);
+    EXPECT_EQ(progress(), nullptr);
+    settle();
 }

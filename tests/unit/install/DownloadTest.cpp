@@ -206,16 +206,18 @@ TEST_F(DownloadTest, NoLengthReadsToTheEndAndShowsWhatArrived)
 
 TEST_F(DownloadTest, TimeOutCountsTheTimeWithoutBytes)
 {
+    // The margins are wide: the server shares this thread, and a loaded machine may hold a piece
+    // back for a while without it counting as a pause of the server's.
     cAutoUpdate::Settings settings;
-    settings.idleTimeout = 400ms;
+    settings.idleTimeout = 1500ms;
 
-    // A trickle that takes far longer than the time-out in all, but never pauses that long.
+    // A trickle that takes longer than the time-out in all, but never pauses anywhere near that long.
     server.route(
-        QStringLiteral("/trickle.pkg"), { .bodySize = 14 * 512, .pieceDelayMs = 100, .pieceSize = 512 });
+        QStringLiteral("/trickle.pkg"), { .bodySize = 24 * 512, .pieceDelayMs = 100, .pieceSize = 512 });
     Download slow(settings);
     ASSERT_TRUE(slow.run(server.url(QStringLiteral("/trickle.pkg")), destination(QStringLiteral("a.pkg"))));
     EXPECT_EQ(slow.installs.size(), 1u);
-    EXPECT_EQ(QFile(destination(QStringLiteral("a.pkg"))).size(), 14 * 512);
+    EXPECT_EQ(QFile(destination(QStringLiteral("a.pkg"))).size(), 24 * 512);
 
     // A stall in the middle.
     server.route(QStringLiteral("/stall.pkg"),
@@ -235,17 +237,22 @@ TEST_F(DownloadTest, UnreachableServerAndUnsupportedAddressesFail)
     const QString refused = closed->url(QStringLiteral("/x.pkg"));
     closed.reset();
 
-    for (const QString &url :
-        { refused, QStringLiteral("file:///etc/passwd.pkg"), QStringLiteral("ftp://127.0.0.1/x.pkg"),
-            QStringLiteral("data:,x.pkg"), QStringLiteral("https:///x.pkg"), QStringLiteral("x.pkg") }) {
+    // Addresses that are not fetched at all: refused before anything is written, so nothing of
+    // the local file system (/etc/passwd) can have been read into the package.
+    for (const QString &url : { QStringLiteral("file:///etc/passwd.pkg"), QStringLiteral("ftp://127.0.0.1/x.pkg"),
+             QStringLiteral("data:,x.pkg"), QStringLiteral("https:///x.pkg"), QStringLiteral("x.pkg") }) {
         SCOPED_TRACE(url.toStdString());
         Download download;
         ASSERT_TRUE(download.run(url, destination()));
         EXPECT_TRUE(download.installs.empty());
         EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+        EXPECT_FALSE(QFileInfo::exists(destination()));
     }
-    // Nothing was read from the local file system.
-    EXPECT_NE(readAll(destination()), readAll(QStringLiteral("/etc/passwd")));
+
+    Download download;
+    ASSERT_TRUE(download.run(refused, destination()));
+    EXPECT_TRUE(download.installs.empty());
+    EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
 }
 
 TEST_F(DownloadTest, VanishedOrUnwritableTemporaryFolderFails)

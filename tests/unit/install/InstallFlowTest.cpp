@@ -90,9 +90,9 @@ public:
         m_sequence.steps << QStringLiteral("running? ") + bundlePath;
         return m_running;
     }
-    void KillProcessWithName(const QString &processName) const override
+    void KillRunningApp(const QString &bundlePath) const override
     {
-        m_sequence.steps << QStringLiteral("kill ") + processName;
+        m_sequence.steps << QStringLiteral("kill ") + bundlePath;
     }
 
 private:
@@ -182,7 +182,7 @@ TEST_F(InstallFlowTest, AcceptedPackageIsOpenedBeforeTheRunningProductIsEnded)
     install(false, true, true);
     EXPECT_EQ(sequence.steps,
         (QStringList { QStringLiteral("validate Lumora.pkg"), QStringLiteral("open ") + package,
-            QStringLiteral("running? /Applications/Lumora.app"), QStringLiteral("kill Lumora") }));
+            QStringLiteral("running? /Applications/Lumora.app"), QStringLiteral("kill /Applications/Lumora.app") }));
     EXPECT_TRUE(QFile::exists(package)); // the installer reads it from here
     EXPECT_EQ(windows.window->texts().title, QStringLiteral("Download complete"));
     EXPECT_EQ(windows.window->events.last(), QStringLiteral("UpdateComplete "));

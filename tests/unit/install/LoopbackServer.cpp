@@ -30,6 +30,7 @@ struct LoopbackServer::Connection {
     QByteArray request;
     bool answering = false;
     bool waiting = false; // a trickle's next piece is due later
+    QString path;
     Answer answer;
     qint64 sent = 0;
     qint64 limit = 0;
@@ -124,6 +125,7 @@ void LoopbackServer::readRequest(Connection *connection)
     }
     userAgents << userAgent;
     connection->answering = true;
+    connection->path = path;
     connection->answer = m_routes.value(path, Answer { 404, 9 });
     if (!connection->answer.content.isEmpty())
         connection->answer.bodySize = connection->answer.content.size();
@@ -200,7 +202,25 @@ void LoopbackServer::pump(Connection *connection)
         if (connection->request.contains("\r\n\r\n"))
             QTimer::singleShot(0, this, [this, connection] { readRequest(connection); });
     }
-    // Stall: nothing more is sent; the connection stays open.
+    // Stall, and Hold until it is released: nothing more is sent; the connection stays open.
+}
+
+void LoopbackServer::release(const QString &path)
+{
+    for (Connection *connection : m_connections) {
+        if (!connection->socket || !connection->answering || connection->path != path
+            || connection->answer.then != Answer::Then::Hold)
+            continue;
+        connection->answer.then = Answer::Then::Finish;
+        connection->answer.sendOnly = -1;
+        connection->limit = connection->answer.bodySize;
+        pump(connection);
+    }
+    // Answers that start later do not hold either.
+    if (m_routes.contains(path) && m_routes[path].then == Answer::Then::Hold) {
+        m_routes[path].then = Answer::Then::Finish;
+        m_routes[path].sendOnly = -1;
+    }
 }
 
 bool makeLoopbackCertificate(QSslCertificate &certificate, QSslKey &key)

@@ -29,6 +29,7 @@ struct Answer {
         Stall, // send nothing more, keep the connection open
         Close, // close the connection in order
         Reset, // drop the connection at once (the peer sees a reset)
+        Hold, // send nothing more until release(), then the rest of the body
     };
     int status = 200;
     qint64 bodySize = 0; // generated body of this size (see bodyByte)
@@ -55,6 +56,8 @@ public:
     bool listenTls(const QSslCertificate &certificate, const QSslKey &key);
 
     void route(const QString &path, const Answer &answer) { m_routes.insert(path, answer); }
+    // Lets every answer to `path` that holds (Then::Hold) go on to the end of its body.
+    void release(const QString &path);
     QString url(const QString &path) const;
     quint16 port() const;
 

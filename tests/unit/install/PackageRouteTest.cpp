@@ -85,12 +85,8 @@ TEST(PackageFileName, IsTheLastPieceOfTheAddressAndAlwaysAPlainName)
     }
 }
 
-TEST(PackageRoute, BundleProcessNameAndTheUpdatersOwnPackage)
+TEST(PackageRoute, TheUpdatersOwnPackage)
 {
-    EXPECT_EQ(bundleProcessName(QStringLiteral("/Applications/Lumora.app")), QStringLiteral("Lumora"));
-    EXPECT_EQ(bundleProcessName(QStringLiteral("/Applications/Lumora.app/")), QStringLiteral("Lumora"));
-    EXPECT_EQ(bundleProcessName(QStringLiteral("/Applications/My.Tool.app")), QStringLiteral("My.Tool"));
-    EXPECT_EQ(bundleProcessName(QStringLiteral("/opt/Lumora")), QStringLiteral("Lumora"));
     EXPECT_TRUE(isUpdaterItself(QStringLiteral("Kestrin")));
     EXPECT_TRUE(isUpdaterItself(QStringLiteral("kESTRIN")));
     EXPECT_FALSE(isUpdaterItself(QStringLiteral("Kestrin ")));

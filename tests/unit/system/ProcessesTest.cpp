@@ -151,26 +151,30 @@ TEST(IsAppRunning, AnUnreadableProcessListIsReportedAndAnswersFalse)
     EXPECT_FALSE(GlobalMod::IsAppRunning(QStringLiteral("/Applications/Lumora.app"), table));
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("GlobalMod.IsAppRunning Error (5): the list is gone")});
 
-    GlobalMod::KillProcessWithName(QStringLiteral("Lumora"), table);
-    EXPECT_EQ(log.matching(QStringLiteral("GlobalMod.KillProcessWithName Error (5): ")).size(), 1);
+    GlobalMod::KillRunningApp(QStringLiteral("/Applications/Lumora.app"), table);
+    EXPECT_EQ(log.matching(QStringLiteral("GlobalMod.KillRunningApp Error (5): ")).size(), 1);
 }
 
-TEST(KillProcessWithName, EndsTheProcessOfThatNameWhereverItWasStarted)
+TEST(KillRunningApp, EndsTheCopyInTheBundleAndNotTheSameApplicationElsewhere)
 {
     QTemporaryDir root;
     const QString name = uniqueName("LumoraKillTest");
+    // Started first, so a walk by name would meet it before the copy being replaced.
+    RunningBundle elsewhere(root.path() + QStringLiteral("/Downloads"), name);
     RunningBundle product(root.path() + QStringLiteral("/Some Folder"), name);
-    ASSERT_TRUE(product.running());
+    ASSERT_TRUE(elsewhere.running() && product.running());
     LogCapture log;
 
-    GlobalMod::KillProcessWithName(name.toUpper());
+    GlobalMod::KillRunningApp(product.bundlePath);
 
     ASSERT_TRUE(product.process.waitForFinished(10'000));
     EXPECT_EQ(product.process.exitStatus(), QProcess::CrashExit); // ended by a signal, not asked to quit
+    EXPECT_TRUE(elsewhere.running());
+    EXPECT_FALSE(elsewhere.process.waitForFinished(300));
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
-TEST(KillProcessWithName, ANameNoProcessBearsChangesNothingAndLogsNothing)
+TEST(KillRunningApp, ABundleNothingRunsFromChangesNothingAndLogsNothing)
 {
     QTemporaryDir root;
     const QString name = uniqueName("LumoraSpareTest");
@@ -178,25 +182,27 @@ TEST(KillProcessWithName, ANameNoProcessBearsChangesNothingAndLogsNothing)
     ASSERT_TRUE(product.running());
     LogCapture log;
 
-    GlobalMod::KillProcessWithName(name + QStringLiteral("X"));
-    GlobalMod::KillProcessWithName(name.left(15)); // the kernel's short name is not the name
-    GlobalMod::KillProcessWithName(QString());
+    GlobalMod::KillRunningApp(root.path() + QLatin1Char('/') + name + QStringLiteral("X.app"));
+    GlobalMod::KillRunningApp(root.path()); // the folder that holds the bundle is no bundle
+    GlobalMod::KillRunningApp(QString());
 
     EXPECT_FALSE(product.process.waitForFinished(300));
     EXPECT_TRUE(product.running());
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
-TEST(KillProcessWithName, EndsOnlyTheFirstOfSeveral)
+TEST(KillRunningApp, EndsEveryProcessOfThatBundleAndNoOtherOfTheName)
 {
     FakeTable table;
     table.list = {
-        {10, QStringLiteral("Finder"), QStringLiteral("/System/Library/CoreServices/Finder.app/Contents/MacOS/Finder")},
-        {20, QStringLiteral("Lumora"), QStringLiteral("/Applications/Lumora.app/Contents/MacOS/Lumora")},
-        {30, QStringLiteral("lumora"), QStringLiteral("/Users/x/Lumora.app/Contents/MacOS/lumora")},
+        {10, QStringLiteral("Lumora"), QStringLiteral("/Users/x/Lumora.app/Contents/MacOS/Lumora")},
+        {20, QStringLiteral("Finder"), QStringLiteral("/System/Library/CoreServices/Finder.app/Contents/MacOS/Finder")},
+        {30, QStringLiteral("Lumora"), QStringLiteral("/Applications/Lumora.app/Contents/MacOS/Lumora")},
+        {40, QStringLiteral("LumoraHelper"), QStringLiteral("/Applications/Lumora.app/Contents/MacOS/LumoraHelper")},
+        {50, QStringLiteral("Lumora"), QStringLiteral("/Applications/Lumora.app/Contents/Lumora")},
     };
-    GlobalMod::KillProcessWithName(QStringLiteral("LUMORA"), table);
-    EXPECT_EQ(table.killed, QList<qint64>{20});
+    GlobalMod::KillRunningApp(QStringLiteral("/APPLICATIONS/lumora.app"), table);
+    EXPECT_EQ(table.killed, (QList<qint64>{30, 40}));
 }
 
 TEST(ProcessTable, ListsThisVeryProcessWithItsExecutable)

@@ -6,6 +6,8 @@
 
 #include <QPushButton>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using kestrin::RetrievalOutcome;
@@ -320,4 +322,29 @@ TEST(MainWindowEvaluation, OnlyAFetchedCatalogueReadToItsEndCountsAsACompletedCh
         each.make().LoadXMLData(0);
         EXPECT_EQ(each.checksCompleted, 0) << c.what;
     }
+}
+
+TEST(MainWindowEvaluation, ARefreshWhileTheFirstEvaluationsMessageIsOpenIsARefresh)
+{
+    // An update offered to a user who is no administrator: the first evaluation warns. While the
+    // warning is open, the list is refreshed (as the progress window's OK does).
+    WindowHarness harness;
+    harness.catalogue.obtain(kestrin::test::catalogueXml(
+        {product(harness, QStringLiteral("Lumora"), QStringLiteral("1.0.0"), QStringLiteral("2.0.0"))}));
+    harness.administrator = false;
+    frmMain &window = harness.make();
+    bool refreshed = false;
+    harness.messages.onPresent = [&] {
+        if (!std::exchange(refreshed, true))
+            window.LoadXMLData(0);
+    };
+
+    window.LoadXMLData(0);
+    EXPECT_TRUE(refreshed);
+    // The refresh knows the list was loaded: it neither asks nor warns a second time.
+    ASSERT_EQ(harness.messages.shown.size(), 1);
+    EXPECT_EQ(harness.messages.shown[0].message, QStringLiteral("Warning"));
+    EXPECT_EQ(harness.adminChecks, 1);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.lstMain->rowCount(), 1);
 }

@@ -2,6 +2,8 @@
 // message, the open message, the catalogue request) and what a person or the system may do then:
 // close the window, or start the same handler again. Real dialogs after a short pause; the ASan
 // build runs these too, which is where a window freed under its own handler shows.
+#include "LoopbackServer.h"
+#include "NetworkCatalogueSource.h"
 #include "TestSupport.h"
 #include "WindowHarness.h"
 
@@ -9,6 +11,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,9 +70,10 @@ protected:
                                                             .minVersion = QStringLiteral("1.0.0")}});
     }
 
-    frmMain &make()
+    frmMain &make() { return make(catalogue); }
+    frmMain &make(kestrin::CatalogueSource &source)
     {
-        kestrin::MainWindowServices services{.catalogue = catalogue,
+        kestrin::MainWindowServices services{.catalogue = source,
                                              .installations = installations,
                                              .launcher = launcher,
                                              .messages = dialogs,
@@ -210,6 +214,42 @@ TEST_F(Interruptions, ClosingDuringTheCatalogueRequestEndsTheRunQuietly)
     EXPECT_EQ(messages, QStringList());
     EXPECT_FALSE(QFileInfo::exists(folder));
     // A window closed by the person is no hidden run that failed.
+    EXPECT_EQ(exitStatuses, QList<int>());
+}
+
+TEST_F(Interruptions, ClosingDuringTheNetworkRequestStopsTheRequestAtOnce)
+{
+    // A server that takes the request and holds its answer.
+    kestrin::test::LoopbackServer server;
+    ASSERT_TRUE(server.listen());
+    server.route(QStringLiteral("/Kestrin.xml"),
+                 {.bodySize = 100, .sendOnly = 0, .then = kestrin::test::Answer::Then::Hold});
+    struct Recorded : kestrin::CatalogueSource {
+        explicit Recorded(const QUrl &address) : network(address, [] { return true; }, std::nullopt, {}) {}
+        RetrievalResult retrieve(bool debugMode, const QString &appFolder) override
+        {
+            result = network.retrieve(debugMode, appFolder);
+            returned = true;
+            return result;
+        }
+        void abort() override { network.abort(); }
+        kestrin::NetworkCatalogueSource network;
+        RetrievalResult result;
+        bool returned = false;
+    } source(QUrl(server.url(QStringLiteral("/Kestrin.xml"))));
+
+    make(source);
+    watch([&](QMessageBox *) {
+        if (server.requests.size() == 1 && window)
+            window->close();
+    });
+    evaluateFromTheTimer();
+    EXPECT_TRUE(windowGoneWithin(10s));
+    ASSERT_TRUE(source.returned);
+    EXPECT_EQ(source.result.outcome, RetrievalOutcome::Failed);
+    // Stopped by the close, not left to run into its time-out.
+    EXPECT_EQ(source.result.errorNumber, QNetworkReply::OperationCanceledError) << source.result.errorMessage.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(exitStatuses, QList<int>());
 }
 

@@ -1,5 +1,6 @@
 #include "ErrorReport.h"
 #include "PictureCanvas.h"
+#include "SingleRun.h"
 #include "TempFolder.h"
 #include "TestSupport.h"
 #include "WindowHarness.h"
@@ -9,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QDeadlineTimer>
 #include <QPalette>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -119,12 +122,110 @@ TEST_F(LaunchTest, WithoutTheDebugFileTheSelfLocationCheckDecides)
 TEST_F(LaunchTest, AnInstalledCopyElsewhereTakesOverAndThisRunEnds)
 {
     const QString installed = kestrin::test::makeBundle(support + QStringLiteral("/Orvala Software/Kestrin.app"));
+    // The folder is the installed copy's once it takes over (it may be downloading there already):
+    // this run neither empties nor removes it, and reports nothing for it.
+    ASSERT_TRUE(writeFile(folder + QStringLiteral("/Lumora-2.0.0.pkg"), "the installed copy's download"));
+    kestrin::test::LogCapture log;
     launch();
     ASSERT_EQ(harness.launcher.applications.size(), 1);
     EXPECT_EQ(QFileInfo(harness.launcher.applications[0]).canonicalFilePath(), QFileInfo(installed).canonicalFilePath());
     EXPECT_TRUE(harness.destroyed);
-    EXPECT_FALSE(QFileInfo::exists(folder)); // removed when the window closed
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Lumora-2.0.0.pkg")));
+    EXPECT_TRUE(log.matching(QStringLiteral(" Error (")).isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(harness.exitStatuses.isEmpty());
+    EXPECT_EQ(harness.catalogue.calls, 0);
+}
+
+// The installed copy, started by the hand-over, claims the run as it starts. The start may wait (on
+// macOS for `open`) longer than a new copy waits for an answer from a run that holds the claim: this
+// run gives the claim up first, so the installed copy goes on and the user has an updater.
+TEST_F(LaunchTest, TheInstalledCopyFindsTheClaimFreeWhileItIsStarted)
+{
+    GlobalMod::appID = QStringLiteral("com.orvala.kestrin"); // the real program's, without a bundle
+    folder = tmp + QStringLiteral("/com.orvala.kestrin");
+    kestrin::test::makeBundle(support + QStringLiteral("/Orvala Software/Kestrin.app"));
+    kestrin::SingleRun claim(kestrin::singleRunPlace(tmp, GlobalMod::appID));
+    ASSERT_EQ(claim.claim(true), kestrin::SingleRun::Claim::First);
+    harness.claim = {.release = [&] { claim.release(); },
+                     .claimAgain = [&] { return claim.claim(true) != kestrin::SingleRun::Claim::Second; }};
+
+    // The installed copy: the real program, in a folder of its own with a catalogue that keeps it
+    // open (no updates, a message), started the way `open` starts it: waited for until it has
+    // taken the claim or has ended, this run's event loop standing still meanwhile.
+    const QString installedFolder = root.filePath(QStringLiteral("installed"));
+    const QString buildDir = qEnvironmentVariable("KESTRIN_BUILD_DIR");
+    ASSERT_TRUE(QDir().mkpath(installedFolder));
+    ASSERT_TRUE(QFile::copy(buildDir.isEmpty() ? QStringLiteral(KESTRIN_EXECUTABLE) : buildDir + QStringLiteral("/kestrin"),
+                            installedFolder + QStringLiteral("/kestrin")));
+    ASSERT_TRUE(writeFile(installedFolder + QStringLiteral("/KestrinDEBUG.xml"), "<catalogue/>"));
+    QProcess installedCopy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), tmp);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
+    installedCopy.setProcessEnvironment(environment);
+    const QString lockFile = kestrin::singleRunPlace(tmp, GlobalMod::appID).lockFile;
+    const auto holder = [&] {
+        QFile file(lockFile);
+        return file.open(QIODevice::ReadOnly) ? file.readLine(32).trimmed().toLongLong() : -1;
+    };
+    harness.launcher.onStartApplication = [&] {
+        installedCopy.start(installedFolder + QStringLiteral("/kestrin"), {});
+        QDeadlineTimer deadline(std::chrono::seconds(20));
+        while (!deadline.hasExpired() && holder() != installedCopy.processId() &&
+               !installedCopy.waitForFinished(20)) {
+        }
+        return true;
+    };
+
+    launch();
+    EXPECT_EQ(harness.launcher.applications.size(), 1);
+    EXPECT_TRUE(harness.destroyed) << "this run ends";
+    EXPECT_EQ(installedCopy.state(), QProcess::Running) << "the installed copy goes on";
+    EXPECT_EQ(holder(), installedCopy.processId());
+
+    // Once it has launched, its folder is there; SIGTERM ends it in order.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(folder).isDir(); }, 20'000));
+    installedCopy.terminate();
+    ASSERT_TRUE(installedCopy.waitForFinished(20'000));
+    EXPECT_EQ(installedCopy.exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(LaunchTest, AStartThatFailsTakesTheClaimBackAndTheRunGoesOn)
+{
+    kestrin::test::makeBundle(support + QStringLiteral("/Orvala Software/Kestrin.app"));
+    QStringList steps;
+    harness.claim = {.release = [&] { steps << QStringLiteral("release"); },
+                     .claimAgain =
+                         [&] {
+                             steps << QStringLiteral("claim");
+                             return true;
+                         }};
+    harness.launcher.onStartApplication = [&] {
+        steps << QStringLiteral("start");
+        return false;
+    };
+    kestrin::test::LogCapture log;
+    launch();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("release"), QStringLiteral("start"), QStringLiteral("claim")}));
+    EXPECT_FALSE(harness.destroyed);
+    EXPECT_TRUE(evaluationArmed());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(log.matching(QStringLiteral("frmMain.CheckKestrin Error (")).size(), 1);
+
+    // When another run has taken the claim meanwhile, that one goes on and this one ends.
+    harness.window->close();
+    harness.settle();
+    steps.clear();
+    harness.destroyed = false;
+    harness.claim.claimAgain = [&] {
+        steps << QStringLiteral("claim");
+        return false;
+    };
+    launch();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("release"), QStringLiteral("start"), QStringLiteral("claim")}));
+    EXPECT_TRUE(harness.destroyed);
     EXPECT_EQ(harness.catalogue.calls, 0);
 }
 

@@ -328,14 +328,16 @@ TEST_F(ProductListTest, TheUpdateButtonFollowsTheSelection)
     EXPECT_EQ(updatedName(0), QStringLiteral("Gamma"));
     EXPECT_EQ(window->selectedProduct, list->rowTag(3));
 
-    // Return presses the default button while it is enabled, also with the list focused.
+    // Return presses the default button while it is enabled, also with the list focused: the
+    // button goes down at once and the click follows when its animation ends.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Return);
-    QTest::qWait(200); // the button's animated click
-    ASSERT_EQ(harness.updates.size(), 2);
+    EXPECT_TRUE(window->btnUpdate->isDown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.updates.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->btnUpdate->isDown(); }, 5000));
     list->selectRow(1);
     QTest::keyClick(list, Qt::Key_Return);
-    QTest::qWait(200);
+    EXPECT_FALSE(window->btnUpdate->isDown()) << "a disabled button is not pressed at all";
     EXPECT_EQ(harness.updates.size(), 2);
 
     // Pressed without a selected row (the list emptied under it): nothing.

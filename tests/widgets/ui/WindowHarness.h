@@ -66,9 +66,11 @@ public:
     bool startApplication(const QString &bundlePath) const override
     {
         applications << bundlePath;
-        return true;
+        return onStartApplication ? onStartApplication() : true;
     }
 
+    // What starting an application does besides being noted; succeeds when empty.
+    std::function<bool()> onStartApplication;
     mutable QStringList urls;
     mutable QStringList files;
     mutable QStringList applications;
@@ -86,9 +88,13 @@ public:
                  const QString &buttonCaption) override
     {
         shown.append({message, explanation, buttonCaption, mainWindow && mainWindow->isVisible()});
+        if (onPresent)
+            onPresent();
     }
 
     QList<Shown> shown;
+    // What happens while a message is open (the event loop runs then).
+    std::function<void()> onPresent;
 };
 
 // One catalogue entry for the user's language.
@@ -153,6 +159,7 @@ public:
                                     .hiddenRunStaysAlive = hiddenRunStaysAlive,
                                     .pictures = pictures,
                                     .answerWaitingRuns = answerWaitingRuns,
+                                    .claim = claim,
                                     .checkCompleted = [this] { ++checksCompleted; }};
         window = new frmMain(modes, services);
         if (!launch)
@@ -180,6 +187,8 @@ public:
     QString supportFolder = QStringLiteral("/nonexistent-support-folder");
     PictureStore::Loader pictures = &PictureStore::compiledPicture;
     std::function<void()> answerWaitingRuns = [] {};
+    // The run's claim, handed over when the installed copy takes over.
+    ClaimHandOver claim;
     int adminChecks = 0;
     int checksCompleted = 0;
     bool windowVisibleAtAdminCheck = false;
