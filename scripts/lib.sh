@@ -12,11 +12,11 @@ KESTRIN_PACKAGES=(
   clang libclang-rt-14-dev clang-tidy
   xvfb xauth imagemagick x11-apps
   openssl curl ca-certificates python3 procps util-linux mount
-  libcurl4-openssl-dev
+  libcurl4-openssl-dev libproxy-dev
   at-spi2-core python3-pyatspi dbus xdotool
   librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml systemd
   libssl-dev libsodium-dev
-  minisign nginx-light
+  minisign nginx-light tinyproxy socat
   lld llvm x11-utils
   lintian devscripts desktop-file-utils appstream man-db file binutils gzip
 )

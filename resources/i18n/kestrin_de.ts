@@ -104,6 +104,121 @@
         <translation>Wird installiert</translation>
     </message>
     <message>
+        <source>App.strFailedStatus</source>
+        <extracomment>English: the server answered [STATUS]</extracomment>
+        <translation>der Server antwortete mit [STATUS]</translation>
+    </message>
+    <message>
+        <source>App.strFailedEmpty</source>
+        <extracomment>English: the server sent an empty file</extracomment>
+        <translation>der Server hat eine leere Datei gesendet</translation>
+    </message>
+    <message>
+        <source>App.strFailedEncoded</source>
+        <extracomment>English: the server sent the package compressed</extracomment>
+        <translation>der Server hat das Paket komprimiert gesendet</translation>
+    </message>
+    <message>
+        <source>App.strFailedInterrupted</source>
+        <extracomment>English: the connection was interrupted</extracomment>
+        <translation>die Verbindung wurde unterbrochen</translation>
+    </message>
+    <message>
+        <source>App.strFailedUnreachable</source>
+        <extracomment>English: the server could not be reached</extracomment>
+        <translation>der Server ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>App.strFailedUnverified</source>
+        <extracomment>English: the server&apos;s identity could not be verified</extracomment>
+        <translation>die Identität des Servers konnte nicht überprüft werden</translation>
+    </message>
+    <message>
+        <source>App.strFailedUnencrypted</source>
+        <extracomment>English: the address leads to an unencrypted page</extracomment>
+        <translation>die Adresse führt zu einer unverschlüsselten Seite</translation>
+    </message>
+    <message>
+        <source>App.strFailedRedirects</source>
+        <extracomment>English: the address leads through too many redirects</extracomment>
+        <translation>die Adresse führt über zu viele Weiterleitungen</translation>
+    </message>
+    <message>
+        <source>App.strFailedStalled</source>
+        <extracomment>English: the server stopped sending</extracomment>
+        <translation>der Server sendet nicht mehr</translation>
+    </message>
+    <message>
+        <source>App.strFailedProxyUnusable</source>
+        <extracomment>English: the proxy of the network settings cannot be used</extracomment>
+        <translation>der Proxy der Netzwerkeinstellungen kann nicht verwendet werden</translation>
+    </message>
+    <message>
+        <source>App.strFailedProxy</source>
+        <extracomment>English: the proxy could not be reached</extracomment>
+        <translation>der Proxy ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>App.strFailedProxyCredentials</source>
+        <extracomment>English: the proxy refused the name and password</extracomment>
+        <translation>der Proxy hat Name und Passwort abgelehnt</translation>
+    </message>
+    <message>
+        <source>App.strFailedNoSpace</source>
+        <extracomment>English: not enough free space: needs [NEEDED], [FREE] free</extracomment>
+        <translation>nicht genug freier Speicher: benötigt [NEEDED], [FREE] frei</translation>
+    </message>
+    <message>
+        <source>App.strFailedNoSpaceLeft</source>
+        <extracomment>English: not enough free space</extracomment>
+        <translation>nicht genug freier Speicher</translation>
+    </message>
+    <message>
+        <source>App.strFailedDiffers</source>
+        <extracomment>English: the package differs from the one the catalogue describes</extracomment>
+        <translation>das Paket weicht von dem im Katalog beschriebenen ab</translation>
+    </message>
+    <message>
+        <source>App.strFailedTooLarge</source>
+        <extracomment>English: the package is larger than [SIZE]</extracomment>
+        <translation>das Paket ist größer als [SIZE]</translation>
+    </message>
+    <message>
+        <source>App.strFailedAddress</source>
+        <extracomment>English: the package&apos;s address cannot be used</extracomment>
+        <translation>die Adresse des Pakets kann nicht verwendet werden</translation>
+    </message>
+    <message>
+        <source>App.strFailedCatalogueDigest</source>
+        <extracomment>English: the catalogue&apos;s checksum for this package cannot be used</extracomment>
+        <translation>die Prüfsumme des Katalogs für dieses Paket ist unbrauchbar</translation>
+    </message>
+    <message>
+        <source>App.strFailedSave</source>
+        <extracomment>English: the package could not be saved</extracomment>
+        <translation>das Paket konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>App.strFailedTooLong</source>
+        <extracomment>English: the download took too long</extracomment>
+        <translation>der Download hat zu lange gedauert</translation>
+    </message>
+    <message>
+        <source>App.strRetryingLost</source>
+        <extracomment>English: Connection lost, retrying in [SECONDS] s (attempt [ATTEMPT] of [ATTEMPTS])</extracomment>
+        <translation>Verbindung unterbrochen, neuer Versuch in [SECONDS] s (Versuch [ATTEMPT] von [ATTEMPTS])</translation>
+    </message>
+    <message>
+        <source>App.strRetryingBusy</source>
+        <extracomment>English: Server busy, retrying in [SECONDS] s (attempt [ATTEMPT] of [ATTEMPTS])</extracomment>
+        <translation>Server ausgelastet, neuer Versuch in [SECONDS] s (Versuch [ATTEMPT] von [ATTEMPTS])</translation>
+    </message>
+    <message>
+        <source>App.strResuming</source>
+        <extracomment>English: Resuming at [SIZE]</extracomment>
+        <translation>Fortsetzen bei [SIZE]</translation>
+    </message>
+    <message>
         <source>App.strReleaseNotes</source>
         <extracomment>English: Release Notes</extracomment>
         <translation>Versionshinweise</translation>

@@ -30,6 +30,29 @@
     X(strDownloading, "Downloading")                                                                      \
     X(strDownloadComplete, "Download complete")                                                          \
     X(strInstalling, "Installing")                                                                        \
+    X(strFailedStatus, "the server answered [STATUS]")                                                    \
+    X(strFailedEmpty, "the server sent an empty file")                                                    \
+    X(strFailedEncoded, "the server sent the package compressed")                                         \
+    X(strFailedInterrupted, "the connection was interrupted")                                             \
+    X(strFailedUnreachable, "the server could not be reached")                                            \
+    X(strFailedUnverified, "the server's identity could not be verified")                                 \
+    X(strFailedUnencrypted, "the address leads to an unencrypted page")                                   \
+    X(strFailedRedirects, "the address leads through too many redirects")                                 \
+    X(strFailedStalled, "the server stopped sending")                                                     \
+    X(strFailedProxyUnusable, "the proxy of the network settings cannot be used")                         \
+    X(strFailedProxy, "the proxy could not be reached")                                                   \
+    X(strFailedProxyCredentials, "the proxy refused the name and password")                               \
+    X(strFailedNoSpace, "not enough free space: needs [NEEDED], [FREE] free")                             \
+    X(strFailedNoSpaceLeft, "not enough free space")                                                      \
+    X(strFailedDiffers, "the package differs from the one the catalogue describes")                       \
+    X(strFailedTooLarge, "the package is larger than [SIZE]")                                             \
+    X(strFailedAddress, "the package's address cannot be used")                                           \
+    X(strFailedCatalogueDigest, "the catalogue's checksum for this package cannot be used")               \
+    X(strFailedSave, "the package could not be saved")                                                    \
+    X(strFailedTooLong, "the download took too long")                                                     \
+    X(strRetryingLost, "Connection lost, retrying in [SECONDS] s (attempt [ATTEMPT] of [ATTEMPTS])")      \
+    X(strRetryingBusy, "Server busy, retrying in [SECONDS] s (attempt [ATTEMPT] of [ATTEMPTS])")          \
+    X(strResuming, "Resuming at [SIZE]")                                                                  \
     X(strReleaseNotes, "Release Notes")                                                                   \
     X(strIconUpdate, "update available: Update starts it")                                                \
     X(strIconUpToDate, "up to date")                                                                      \

@@ -2,6 +2,8 @@
 
 #include "BuildSettings.h"
 #include "CatalogueSignature.h"
+#include "CurlTransfer.h"
+#include "HttpGet.h"
 #include "Reachability.h"
 #include "SeenCatalogues.h"
 #include "UserAgent.h"
@@ -11,10 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTimer>
 
 #include <cerrno>
@@ -110,13 +109,18 @@ NetworkCatalogueSource::NetworkCatalogueSource(QUrl address, OnlineProbe isOnlin
     std::optional<QSslConfiguration> tls, QStringList publicKeys, std::shared_ptr<FreshnessStore> seen, Clock now)
     : m_address(std::move(address))
     , m_isOnline(std::move(isOnline))
-    , m_tls(std::move(tls))
+    , m_trustedAuthorities(trustedAuthorities(tls))
     , m_publicKeys(std::move(publicKeys))
     , m_seen(std::move(seen))
     , m_now(std::move(now))
 {
     if (!m_isOnline)
         m_isOnline = [] { return GlobalMod::AmIOnline(); };
+    // The HTTP stack is set up with the source, at start-up, not when the request is made: the TLS
+    // library, the name the program gives itself, and the proxy settings' first reading.
+    CurlTransfer::initialise();
+    m_userAgent = userAgent();
+    (void)systemProxiesFor(m_address);
     if (!m_seen)
         m_seen = std::make_shared<SeenCataloguesFile>();
     if (!m_now)
@@ -137,6 +141,15 @@ QStringList NetworkCatalogueSource::buildPublicKeys()
 {
     return publicKeysFromSetting(QString::fromLatin1(BuildSettings::cataloguePublicKeys));
 }
+
+namespace {
+
+// What the waiting loop returns when one of the requests has ended (or the deadline has passed);
+// anything else is the application quitting, which ends every running loop, or abort().
+constexpr int kRequestEnded = 1;
+constexpr int kAborted = 2;
+
+} // namespace
 
 RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &appFolder)
 {
@@ -175,72 +188,84 @@ RetrievalResult NetworkCatalogueSource::readDebugFile(const QString &path) const
 
 namespace {
 
-// What the waiting loop returns when one of the requests has ended; anything else is the
-// application quitting, which ends every running loop, or abort().
-constexpr int kRequestEnded = 1;
-constexpr int kAborted = 2;
-
 // One GET whose body is collected up to a bound; an answer that goes past it is cut off. Several
-// run side by side on one event loop under one deadline.
+// run side by side on one event loop under one deadline. The body is taken whatever the HTTP status.
 class BoundedGet {
 public:
-    BoundedGet(QNetworkAccessManager &manager, const QNetworkRequest &request, qint64 cap, QEventLoop &loop)
+    BoundedGet(HttpGet::Request request, qint64 cap, QEventLoop &loop)
         : m_cap(cap)
-        , m_reply(manager.get(request))
     {
-        // Keeps Qt from buffering much more than we take when we stop reading.
-        m_reply->setReadBufferSize(256 * 1024);
-        QObject::connect(m_reply.get(), &QNetworkReply::readyRead, &loop, [this] { take(); });
-        QObject::connect(m_reply.get(), &QNetworkReply::finished, &loop, [&loop] { loop.exit(kRequestEnded); });
+        HttpGet::Handlers handlers;
+        handlers.sink = [this](const char *data, qint64 size) {
+            if (body.size() + size > m_cap) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, qsizetype(size));
+            return true;
+        };
+        handlers.finished = [this, &loop](const HttpGet::Result &outcome) {
+            result = outcome;
+            finished = true;
+            loop.exit(kRequestEnded);
+        };
+        m_get.start(std::move(request), std::move(handlers));
     }
 
-    bool isFinished() const { return m_reply->isFinished(); }
-    void abort() { m_reply->abort(); }
+    void abort() { m_get.abort(); }
 
-    // Takes what is left; call once the loop is over.
-    void finish()
+    // A complete answer of the server, whatever its status. Anything else (no answer, a broken
+    // transfer, TLS, a refused redirect) is a failure of the exchange.
+    bool answered() const { return finished && result.ok() && result.status > 0; }
+    bool succeeded() const { return answered() && result.status >= 200 && result.status <= 299; }
+
+    // The error number of a failed exchange, in the numbering of Qt's network errors that the log
+    // has always shown for the catalogue.
+    int errorNumber() const
     {
-        take();
-        error = m_reply->error();
-        errorText = m_reply->errorString();
-        status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        m_reply.reset();
+        // Stopped before it ended: the run is being closed or quit.
+        if (!finished)
+            return QNetworkReply::OperationCanceledError;
+        switch (result.failure) {
+        case HttpFailure::None:
+            return QNetworkReply::NoError;
+        case HttpFailure::Refused:
+            return QNetworkReply::ConnectionRefusedError;
+        case HttpFailure::HostNotFound:
+            return QNetworkReply::HostNotFoundError;
+        case HttpFailure::TimedOut:
+            return QNetworkReply::TimeoutError;
+        case HttpFailure::Interrupted:
+            return QNetworkReply::RemoteHostClosedError;
+        case HttpFailure::Tls:
+            return QNetworkReply::SslHandshakeFailedError;
+        case HttpFailure::Proxy:
+        case HttpFailure::ProxyUnusable:
+            return QNetworkReply::ProxyConnectionRefusedError;
+        case HttpFailure::ProxyAuthentication:
+            return QNetworkReply::ProxyAuthenticationRequiredError;
+        case HttpFailure::InsecureRedirect:
+            return QNetworkReply::InsecureRedirectError;
+        case HttpFailure::TooManyRedirects:
+            return QNetworkReply::TooManyRedirectsError;
+        case HttpFailure::Unsupported:
+            return QNetworkReply::ProtocolUnknownError;
+        case HttpFailure::Stopped:
+            return QNetworkReply::OperationCanceledError;
+        case HttpFailure::Other:
+            break;
+        }
+        return QNetworkReply::UnknownNetworkError;
     }
 
     QByteArray body;
     bool tooLarge = false;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QString errorText;
-    QVariant status;
-
-    // A complete answer of the server: Qt reports error statuses as the content (2xx) and server
-    // (4xx) error codes, and 400 as an invalid operation. Anything else (no answer, a broken
-    // transfer, TLS, a refused redirect) is a failure of the exchange.
-    bool answered() const
-    {
-        const bool httpStatusOnly = status.isValid()
-            && ((error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
-                || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError)
-                || error == QNetworkReply::ProtocolInvalidOperationError);
-        return error == QNetworkReply::NoError || httpStatusOnly;
-    }
+    bool finished = false;
+    HttpGet::Result result;
 
 private:
-    void take()
-    {
-        while (!tooLarge && m_reply->bytesAvailable() > 0) {
-            const QByteArray chunk = m_reply->read(qMin<qint64>(m_reply->bytesAvailable(), 64 * 1024));
-            if (body.size() + chunk.size() > m_cap) {
-                tooLarge = true;
-                m_reply->abort();
-                return;
-            }
-            body += chunk;
-        }
-    }
-
     qint64 m_cap;
-    std::unique_ptr<QNetworkReply> m_reply;
+    HttpGet m_get;
 };
 
 } // namespace
@@ -260,27 +285,23 @@ void NetworkCatalogueSource::abort()
 
 RetrievalResult NetworkCatalogueSource::fetch()
 {
-    QNetworkProxyFactory::setUseSystemConfiguration(true);
-    QNetworkAccessManager manager;
-    // Starting from https this allows https targets only.
-    manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     const auto request = [this](const QUrl &url) {
-        QNetworkRequest get(url);
-        get.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
-        if (m_tls)
-            get.setSslConfiguration(*m_tls);
+        HttpGet::Request get;
+        get.url = url;
+        get.headers.append({ QByteArrayLiteral("User-Agent"), m_userAgent });
+        get.caCertificates = m_trustedAuthorities;
         return get;
     };
 
     QEventLoop loop;
     m_running = &loop;
-    BoundedGet catalogue(manager, request(m_address), maxCatalogueSize, loop);
+    BoundedGet catalogue(request(m_address), maxCatalogueSize, loop);
     // The signature travels beside the catalogue, over the same verified TLS and within the same
     // budget of time.
     std::optional<BoundedGet> signature;
     if (!m_publicKeys.isEmpty())
-        signature.emplace(manager, request(signatureAddress()), kMaxSignatureSize, loop);
-    const auto finished = [&] { return catalogue.isFinished() && (!signature || signature->isFinished()); };
+        signature.emplace(request(signatureAddress()), kMaxSignatureSize, loop);
+    const auto finished = [&] { return catalogue.finished && (!signature || signature->finished); };
     const auto abortAll = [&] {
         catalogue.abort();
         if (signature)
@@ -295,6 +316,7 @@ RetrievalResult NetworkCatalogueSource::fetch()
     QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         abortAll();
+        loop.exit(kRequestEnded);
     });
     deadline.start(timeout);
     while (!finished() && !timedOut) {
@@ -307,9 +329,7 @@ RetrievalResult NetworkCatalogueSource::fetch()
     }
     deadline.stop();
     m_running = nullptr;
-    catalogue.finish();
-    if (signature)
-        signature->finish();
+    abortAll();
 
     if (catalogue.tooLarge)
         return failed(0, tooLargeMessage());
@@ -320,7 +340,7 @@ RetrievalResult NetworkCatalogueSource::fetch()
                 .arg(timeout.count() / 1000));
     // A complete answer of the server is the catalogue text whatever its HTTP status.
     if (!catalogue.answered())
-        return failed(catalogue.error, catalogue.errorText);
+        return failed(catalogue.errorNumber(), catalogue.finished ? catalogue.result.detail : QStringLiteral("The request was stopped"));
     if (!signature)
         return obtained(std::move(catalogue.body));
 
@@ -333,14 +353,14 @@ RetrievalResult NetworkCatalogueSource::fetch()
         return failed(QNetworkReply::TimeoutError,
             QStringLiteral("No signature from %1 within %2 seconds").arg(signatureAt).arg(timeout.count() / 1000));
     if (!signature->answered())
-        return failed(signature->error,
+        return failed(signature->errorNumber(),
             QStringLiteral("The catalogue's signature could not be fetched from %1: %2")
-                .arg(signatureAt, signature->errorText));
-    if (signature->error != QNetworkReply::NoError)
-        return failed(signature->error,
+                .arg(signatureAt, signature->finished ? signature->result.detail : QStringLiteral("the request was stopped")));
+    if (!signature->succeeded())
+        return failed(QNetworkReply::ContentNotFoundError,
             QStringLiteral("The catalogue's signature is missing: %1 answered HTTP %2")
                 .arg(signatureAt)
-                .arg(signature->status.toInt()));
+                .arg(signature->result.status));
     return trusted(std::move(catalogue.body), signature->body);
 }
 

@@ -19,12 +19,13 @@ namespace kestrin {
 // The catalogue text from the debug file next to the application (in debug mode, when it is
 // there), otherwise from the network: the reachability question first, then one plain HTTPS GET.
 //
-// The request: no headers of ours, the body taken whatever the HTTP status, the peer verified
-// against the system's certificate authorities (or the given TLS configuration), the system's proxy
-// settings, one time-out of 5 seconds for the whole exchange, and a body of at most 16 MiB (a
-// longer answer is cut off and counts as a failure, so an endless answer cannot exhaust memory).
-// Redirects are followed only to https addresses (never to a less safe scheme), at most Qt's
-// default number of times.
+// The request goes through the same libcurl transfer as the package download (HttpGet): the
+// program's User-Agent and no other header of ours, the body taken whatever the HTTP status, the
+// peer verified against the system's certificate authorities (and those of the given TLS
+// configuration), the system's proxy settings asked for every address on its own, one time-out of
+// 5 seconds for the whole exchange, and a body of at most 16 MiB (a longer answer is cut off and
+// counts as a failure, so an endless answer cannot exhaust memory). Redirects are followed only to
+// https addresses, at most 10 times.
 //
 // With public keys (the build's by default), the detached minisign signature at the catalogue's
 // address + ".minisig" is fetched beside it, within the same time-out and over the same verified
@@ -76,7 +77,8 @@ private:
 
     QUrl m_address;
     OnlineProbe m_isOnline;
-    std::optional<QSslConfiguration> m_tls;
+    QByteArray m_trustedAuthorities; // PEM, beside the system's store
+    QByteArray m_userAgent;
     QStringList m_publicKeys;
     std::shared_ptr<FreshnessStore> m_seen;
     Clock m_now;

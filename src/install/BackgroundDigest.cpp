@@ -2,18 +2,24 @@
 
 #include "Sha256.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstring>
 
 namespace kestrin {
 
-BackgroundDigest::BackgroundDigest()
+BackgroundDigest::BackgroundDigest(QString prefixFile, qint64 prefixLength)
     : m_digest(std::make_unique<Sha256>())
+    , m_prefixFile(std::move(prefixFile))
+    , m_prefixLength(prefixLength)
     , m_thread([this] { work(); })
 {
 }
 
 BackgroundDigest::~BackgroundDigest()
 {
+    m_dropped = true;
     {
         const std::lock_guard lock(m_mutex);
         m_end = true;
@@ -56,11 +62,33 @@ QByteArray BackgroundDigest::finish()
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
-    return m_digest->finish();
+    QByteArray digest = m_digest->finish();
+    return m_prefixRead ? digest : QByteArray();
+}
+
+bool BackgroundDigest::hashPrefix()
+{
+    QFile file(m_prefixFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (qint64 left = m_prefixLength; left > 0;) {
+        // A dropped digest stops within one piece, so a cancelled download is not held up.
+        if (m_dropped)
+            return false;
+        const qint64 read = file.read(buffer.data(), std::min<qint64>(left, buffer.size()));
+        if (read <= 0)
+            return false;
+        m_digest->add(buffer.constData(), qsizetype(read));
+        left -= read;
+    }
+    return true;
 }
 
 void BackgroundDigest::work()
 {
+    if (!m_prefixFile.isEmpty() && m_prefixLength > 0)
+        m_prefixRead = hashPrefix();
     for (;;) {
         QByteArray piece;
         {

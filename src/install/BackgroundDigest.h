@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -22,20 +24,24 @@ class Sha256;
 // stays bounded when the digest falls behind.
 class BackgroundDigest {
 public:
-    BackgroundDigest();
+    // `prefixFile`: the digest begins with the first `prefixLength` bytes of this file (a download
+    // that resumes a partial package), read on the digest's thread before any piece added.
+    explicit BackgroundDigest(QString prefixFile = {}, qint64 prefixLength = 0);
     // Stops the thread; a digest not finished is dropped.
     ~BackgroundDigest();
     BackgroundDigest(const BackgroundDigest &) = delete;
     BackgroundDigest &operator=(const BackgroundDigest &) = delete;
 
     void add(const char *data, qsizetype length);
-    // The digest of everything added (32 bytes), once the queue has drained. Call once.
+    // The digest of everything added (32 bytes), once the queue has drained; empty when the prefix
+    // could not be read whole. Call once.
     QByteArray finish();
 
     static constexpr int maxQueued = 4;
 
 private:
     void work();
+    bool hashPrefix();
 
     std::unique_ptr<Sha256> m_digest; // used by the thread only, until finish() has joined it
     std::mutex m_mutex;
@@ -44,6 +50,10 @@ private:
     std::deque<QByteArray> m_queue;
     std::vector<QByteArray> m_spare; // hashed buffers, kept for the next pieces
     bool m_end = false;
+    std::atomic<bool> m_dropped { false }; // the destructor: stop reading the prefix
+    bool m_prefixRead = true;
+    QString m_prefixFile;
+    qint64 m_prefixLength = 0;
     std::thread m_thread;
 };
 

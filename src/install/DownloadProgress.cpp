@@ -48,6 +48,25 @@ void DownloadProgress::progressed(qint64 received, qint64 total)
     m_progressSeen = true;
     m_received = received;
     m_total = total;
+    // Bytes arrive again: the title goes back to what is being downloaded.
+    m_retry.reset();
+    m_resumingAt.reset();
+}
+
+void DownloadProgress::retrying(const RetryNotice &notice)
+{
+    if (m_state != ProgressState::Downloading)
+        return;
+    m_retry = notice;
+    m_resumingAt.reset();
+}
+
+void DownloadProgress::resuming(qint64 at)
+{
+    if (m_state != ProgressState::Downloading)
+        return;
+    m_retry.reset();
+    m_resumingAt = at;
 }
 
 void DownloadProgress::failed(const QString &message)
@@ -97,10 +116,20 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
     case ProgressState::Closed:
         break;
     case ProgressState::Downloading:
-        texts.title = words.downloading + QLatin1Char(' ') + m_name + QLatin1Char(' ') + m_version;
+        if (m_retry) {
+            texts.title = QString(m_retry->reason == RetryNotice::Reason::ServerBusy ? words.retryingBusy : words.retryingLost)
+                              .replace(QLatin1String("[SECONDS]"), QString::number(m_retry->seconds))
+                              .replace(QLatin1String("[ATTEMPTS]"), QString::number(m_retry->attempts))
+                              .replace(QLatin1String("[ATTEMPT]"), QString::number(m_retry->attempt));
+        } else if (m_resumingAt) {
+            const QString at = words.size ? words.size(*m_resumingAt) : megabytes(*m_resumingAt) + QStringLiteral(" MB");
+            texts.title = QString(words.resuming).replace(QLatin1String("[SIZE]"), at);
+        } else {
+            texts.title = words.downloading + QLatin1Char(' ') + m_name + QLatin1Char(' ') + m_version;
+        }
         break;
     case ProgressState::TransferFailed:
-        texts.title = words.error + QLatin1Char(' ') + m_message;
+        texts.title = words.error + QStringLiteral(" (") + m_message + QLatin1Char(')');
         break;
     case ProgressState::Installing:
         texts.title = words.installing + QStringLiteral("...");

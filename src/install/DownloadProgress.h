@@ -1,7 +1,12 @@
 #pragma once
 
+#include "ProgressWindow.h"
+
 #include <QString>
 #include <QtGlobal>
+
+#include <functional>
+#include <optional>
 
 namespace kestrin {
 
@@ -9,7 +14,7 @@ namespace kestrin {
 enum class ProgressState {
     Created, // the window exists; nothing has been asked of it yet
     Downloading, // the transfer runs: the title names the product and version
-    TransferFailed, // the transfer failed: the title shows the message, the button still cancels
+    TransferFailed, // the download failed: the title shows why, the button still cancels
     Installing, // the whole body has arrived: validation and hand-off run
     Finished, // the outcome is shown; the button reads "OK" and refreshes the list
     Closed,
@@ -50,13 +55,22 @@ struct ProgressWords {
     QString downloadComplete; // App.strDownloadComplete
     QString error; // GlobalMod.strError
     QString cancel; // GlobalMod.strCancel
+    QString retryingLost; // App.strRetryingLost: [SECONDS], [ATTEMPT], [ATTEMPTS]
+    QString retryingBusy; // App.strRetryingBusy
+    QString resuming; // App.strResuming: [SIZE]
+    // A size as the language writes it ("1.2 GB"); empty: whole megabytes.
+    std::function<QString(qint64)> size;
 };
+
+// The words of the user's language (or of `language`), from the program's texts.
+ProgressWords progressWords(const QString &language = {});
 
 // The progress window's state machine. Each event moves it on; an event that does not belong to
 // the current state leaves it as it is (a late progress report after a failure, anything after the
 // window has closed):
 //   Created -> Downloading            downloading()
-//   Downloading -> Downloading        progressed()
+//   Downloading -> Downloading        progressed(), retrying(), resuming(): the title says what
+//                                     happens until bytes arrive again
 //   Created, Downloading -> TransferFailed   failed()
 //   Downloading -> Installing         installing()
 //   any but Closed -> Finished        finished()
@@ -67,6 +81,8 @@ public:
 
     void downloading(const QString &name, const QString &version);
     void progressed(qint64 received, qint64 total);
+    void retrying(const RetryNotice &notice);
+    void resuming(qint64 at);
     void failed(const QString &message);
     void installing();
     void finished(const QString &errorText); // empty: success
@@ -80,6 +96,9 @@ private:
     QString m_name;
     QString m_version;
     QString m_message; // Transfer failed
+    // While Downloading: the wait before the next attempt, or the resumption under way.
+    std::optional<RetryNotice> m_retry;
+    std::optional<qint64> m_resumingAt;
     QString m_errorText; // Finished
     // The bar and the megabyte text keep their last values through failure and installation.
     bool m_progressSeen = false;

@@ -1,10 +1,31 @@
 #include "Installation.h"
 
+#include "DebugPrint.h"
+#include "ErrorReport.h"
+#include "Globals.h"
+#include "PartialDownloads.h"
+
 namespace kestrin {
 
+namespace {
+InstallationSeams withPartialsFolder(InstallationSeams seams)
+{
+    if (seams.download.partialsFolder.isEmpty())
+        seams.download.partialsFolder = PartialDownloads::defaultFolder(GlobalMod::appID);
+    return seams;
+}
+} // namespace
+
 Installation::Installation(
-    InstallationHost host, const Launcher &launcher, const ProcessRunner &runner, InstallationSeams seams)
+    InstallationHost host, const Launcher &launcher, const ProcessRunner &runner, InstallationSeams givenSeams)
+    : Installation(std::move(host), launcher, runner, withPartialsFolder(std::move(givenSeams)), 0)
+{
+}
+
+Installation::Installation(
+    InstallationHost host, const Launcher &launcher, const ProcessRunner &runner, InstallationSeams seams, int)
     : m_host(std::move(host))
+    , m_partialsFolder(seams.download.partialsFolder)
     , m_signature(runner)
     , m_windows(m_host.mainWindow, m_host.refreshList)
     , m_starter({ launcher, m_windows,
@@ -19,6 +40,16 @@ Installation::Installation(
 void Installation::UpdateProgram(const ProductRef &product)
 {
     m_starter.UpdateProgram(product, m_host.selectedProduct, m_host.tempDir, m_host.downloadedFile);
+}
+
+void Installation::PrunePartialDownloads(const QByteArray &catalogue) const
+{
+    guarded("frmMain.LoadXMLData", [&] {
+        const PartialDownloads partials(m_partialsFolder);
+        const int removed = partials.prune(namedPackages(catalogue));
+        if (removed > 0)
+            GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadXMLData: %1 kept partial downloads removed").arg(removed));
+    });
 }
 
 void Installation::StopDownload()

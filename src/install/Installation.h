@@ -40,6 +40,7 @@ struct InstallationSeams {
     const PackageValidator *validator = nullptr;
     const ProcessControl *processes = nullptr;
     const PackageHandOff *handOff = nullptr;
+    // Empty partialsFolder: the user's (PartialDownloads::defaultFolder).
     cAutoUpdate::Settings download;
 };
 
@@ -56,6 +57,9 @@ public:
     void UpdateProgram(const ProductRef &product);
     // The body of frmMain.InstallProduct.
     void InstallProduct(bool isSelf);
+    // Removes the kept partial downloads that are too old or whose package `catalogue` no longer
+    // names (all of them when it cannot be read).
+    void PrunePartialDownloads(const QByteArray &catalogue) const;
     // Stops a transfer under way, quietly (the main window is closing; the folder it writes into
     // goes next). The progress window stays until it goes with the main window.
     void StopDownload();
@@ -63,7 +67,10 @@ public:
     wAutoUpdateWindows &progressWindows() { return m_windows; }
 
 private:
+    Installation(InstallationHost host, const Launcher &launcher, const ProcessRunner &runner, InstallationSeams seams, int);
+
     InstallationHost m_host;
+    QString m_partialsFolder;
     SignatureValidator m_signature;
     ProcessControl m_systemProcesses;
     PackageHandOff m_systemHandOff;

@@ -7,6 +7,18 @@ namespace kestrin {
 
 class cAutoUpdate;
 
+// Why and for how long the download waits before it tries again.
+struct RetryNotice {
+    enum class Reason {
+        ConnectionLost, // the connection broke, stalled or could not be made
+        ServerBusy, // the server answered 408, 429 or 5xx
+    };
+    Reason reason = Reason::ConnectionLost;
+    int seconds = 0; // the wait, rounded up
+    int attempt = 0; // the attempt that follows the wait
+    int attempts = 0; // of how many in a row
+};
+
 // The progress window as the download and the installation see it. The window itself is a widget
 // (wAutoUpdate); these steps know only this much of it, so they run and are tested without one.
 class ProgressWindow {
@@ -21,6 +33,10 @@ public:
     virtual void Downloading(const QString &name, const QString &version) = 0;
     virtual void ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes) = 0;
     virtual void TransferFailed(const QString &message) = 0;
+    // While the download runs: it waits before the next attempt; it resumes a partial package at
+    // `at` bytes (until bytes arrive again).
+    virtual void Retrying(const RetryNotice &notice) { Q_UNUSED(notice) }
+    virtual void Resuming(qint64 at) { Q_UNUSED(at) }
     virtual void Installing() = 0;
     // The outcome of the whole operation; an empty text means success.
     virtual void UpdateComplete(const QString &errorText) = 0;

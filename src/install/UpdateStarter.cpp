@@ -32,6 +32,8 @@ void UpdateStarter::UpdateProgram(
         connection->UpdateVersion = product->latestVersion;
         connection->UpdateName = product->name;
         connection->UpdateSHA256 = product->sha256;
+        connection->UpdateProductID = product->productID;
+        connection->UpdateLength = product->length;
 
         const std::optional<QString> name = packageFileName(product->updateURL);
         if (!name)

@@ -1,34 +1,35 @@
 #include "cAutoUpdate.h"
 
-#include "CurlTransfer.h"
 #include "DebugPrint.h"
 #include "ErrorReport.h"
 #include "PackageRoute.h"
 #include "ProgressWindow.h"
+#include "Texts.h"
 #include "UserAgent.h"
 
-#include <QFile>
-#include <QUrl>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace kestrin {
 
 namespace {
 
-bool isFetchable(const QUrl &url)
+// A strong ETag names exact bytes; If-Range must not use a weak one.
+bool isStrong(const QByteArray &etag)
 {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return !etag.isEmpty() && !etag.startsWith("W/");
 }
 
-// The request for a package: a plain GET that names the program, as the catalogue request does.
-CurlTransfer::Request packageRequest(const QUrl &url, const cAutoUpdate::Settings &settings)
+QString digestHex(const PackageDigest &digest)
 {
-    CurlTransfer::Request request;
-    request.url = url;
-    request.headers.append({QByteArrayLiteral("User-Agent"), userAgent()});
-    request.tls = settings.tls;
-    return request;
+    return digest.state == PackageDigest::State::Given ? digest.hex() : QString();
 }
 
 } // namespace
@@ -38,9 +39,24 @@ cAutoUpdate::cAutoUpdate(ProgressWindows &windows, InstallProduct install, Setti
     , m_windows(windows)
     , m_install(std::move(install))
     , m_settings(std::move(settings))
+    , m_partials(m_settings.partialsFolder)
 {
-    m_idle.setSingleShot(true);
-    connect(&m_idle, &QTimer::timeout, this, &cAutoUpdate::idleExpired);
+    CurlTransfer::initialise();
+    m_retry.setSingleShot(true);
+    connect(&m_retry, &QTimer::timeout, this, &cAutoUpdate::retryNow);
+    m_overall.setSingleShot(true);
+    connect(&m_overall, &QTimer::timeout, this, [this] {
+        fail({ DownloadProblem::TookTooLong, 0, std::nullopt, -1, -1, 0,
+            QStringLiteral("The download has run for %1 minutes, its bound")
+                .arg(std::chrono::duration_cast<std::chrono::minutes>(m_settings.retry.overall).count()) });
+    });
+    m_speed.setTimerType(Qt::PreciseTimer);
+    m_progressLater.setSingleShot(true);
+    connect(&m_progressLater, &QTimer::timeout, this, [this] {
+        if (m_transfer && m_reported != m_received)
+            reportProgress();
+    });
+    connect(&m_speed, &QTimer::timeout, this, &cAutoUpdate::watchSpeed);
 }
 
 cAutoUpdate::cAutoUpdate(ProgressWindows &windows, InstallProduct install, QObject *parent)
@@ -50,7 +66,7 @@ cAutoUpdate::cAutoUpdate(ProgressWindows &windows, InstallProduct install, QObje
 
 cAutoUpdate::~cAutoUpdate()
 {
-    stopTransfer();
+    stop(true);
 }
 
 void cAutoUpdate::Update(const QString &destination)
@@ -61,85 +77,274 @@ void cAutoUpdate::Update(const QString &destination)
         m_associated = true;
         window.Downloading(UpdateName, UpdateVersion);
         localPath = destination;
-        start();
+        begin();
     });
 }
 
-void cAutoUpdate::start()
+void cAutoUpdate::begin()
 {
     if (UpdateSHA256.state == PackageDigest::State::Malformed) {
         // A maker's slip in the catalogue must not quietly switch the check off.
-        refusePackage(QStringLiteral("The catalogue's sha256 for this package cannot be used"),
+        refusePackage({ DownloadProblem::BadCatalogueDigest },
             QStringLiteral("The package of %1 %2 is not downloaded: %3")
                 .arg(UpdateName, UpdateVersion, UpdateSHA256.problem));
         return;
     }
-    const QUrl url(UpdateURL, QUrl::StrictMode);
-    if (!isFetchable(url)) {
-        fail(QStringLiteral("Unsupported address: ") + UpdateURL);
-        return;
-    }
-    m_file.setFileName(localPath);
-    // Unbuffered: our own buffer decides when to write, and a write that does not fit on the disk
-    // fails then, during the transfer, not at a later flush.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        fail(m_file.errorString());
-        return;
-    }
-    m_received = 0;
-    m_announced = -1;
-    m_lastReportMs = -1;
-    m_writeError.clear();
-    m_pending.reserve(qsizetype(m_settings.writeBufferSize));
-    m_pending.resize(0);
     m_clock.start();
-    m_lastByteMs = 0;
-    m_digest.reset(UpdateSHA256.state == PackageDigest::State::Given ? new BackgroundDigest : nullptr);
-
-    m_transfer = new CurlTransfer;
-    CurlTransfer::Handlers handlers;
-    handlers.sink = [this](const char *data, qint64 size) { return receive(data, size); };
-    handlers.headerReceived = [this](qint64 announced) { headerReceived(announced); };
-    // Written out whenever the network pauses, so the file holds what has arrived.
-    handlers.drained = [this] {
-        if (!flush())
-            fail(m_writeError);
-    };
-    handlers.finished = [this](const CurlTransfer::Result &result) { transferFinished(result); };
-    m_transfer->start(packageRequest(url, m_settings), std::move(handlers));
-    m_idle.start(m_settings.idleTimeout);
+    m_running = true;
+    m_overall.start(m_settings.retry.overall);
+    const QUrl url(UpdateURL, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0
+            && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)) {
+        fail({ DownloadProblem::BadAddress, 0, std::nullopt, -1, -1, 0,
+            QStringLiteral("Unsupported address: ") + UpdateURL });
+        return;
+    }
+    // A folder that is gone is known before anything is asked of the server.
+    const QString folder = QFileInfo(localPath).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        fail({ DownloadProblem::CannotSave, 0, std::nullopt, -1, -1, ENOENT,
+            QStringLiteral("The folder %1 for the package is not there").arg(folder) });
+        return;
+    }
+    // A partial package of an earlier run resumes when its validators can prove the server still
+    // has the same bytes, and when it can move into the destination folder by a rename.
+    if (std::optional<PartialPackage> cached = m_partials.find(UpdateURL, digestHex(UpdateSHA256))) {
+        const bool validated = isStrong(cached->etag) || !cached->lastModified.isEmpty();
+        const bool sameVolume = QStorageInfo(cached->file).device() == QStorageInfo(QFileInfo(localPath).absolutePath()).device();
+        if (validated && sameVolume && (!UpdateLength || cached->size < *UpdateLength)) {
+            m_cached = cached;
+            m_resumeFrom = cached->size;
+            m_mostHeld = cached->size;
+            m_etag = cached->etag;
+            m_lastModified = cached->lastModified;
+            m_rangesAllowed = true;
+            m_received = cached->size;
+            m_total = cached->total;
+            m_resumed = true;
+            if (ProgressWindow *window = m_windows.current())
+                window->Resuming(m_resumeFrom);
+        } else {
+            m_partials.forget(UpdateURL, digestHex(UpdateSHA256));
+        }
+    }
+    DownloadFailure space;
+    if (UpdateLength && !enoughSpace(*UpdateLength, space)) {
+        fail(space);
+        return;
+    }
+    startAttempt();
 }
 
-void cAutoUpdate::transferFinished(const CurlTransfer::Result &result)
+QString cAutoUpdate::attemptText() const
 {
-    if (!result.ok) {
-        fail(m_writeError.isEmpty() ? result.errorMessage : m_writeError);
-        return;
+    return QStringLiteral("attempt %1 of %2").arg(m_failuresInRow + 1).arg(m_settings.retry.attempts);
+}
+
+void cAutoUpdate::report(const QString &line) const
+{
+    GlobalMod::DebugPrint(line);
+}
+
+void cAutoUpdate::startAttempt()
+{
+    ++m_attempts;
+    m_refusal.reset();
+    m_startOver = false;
+    m_status = 0;
+    m_attemptBytes = 0;
+    m_attemptStartMs = m_clock.elapsed();
+    m_speedSamples.clear();
+    m_speedSamples.emplace_back(m_attemptStartMs, 0);
+
+    HttpGet::Request request;
+    request.url = QUrl(UpdateURL, QUrl::StrictMode);
+    request.headers.append({ QByteArrayLiteral("User-Agent"), userAgent() });
+    // The package as it is stored: a body compressed on the way would not be the package.
+    request.headers.append({ QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity") });
+    QString resumeText;
+    if (m_resumeFrom > 0) {
+        const QByteArray validator = isStrong(m_etag) ? m_etag : m_lastModified;
+        request.headers.append({ QByteArrayLiteral("Range"), "bytes=" + QByteArray::number(m_resumeFrom) + '-' });
+        request.headers.append({ QByteArrayLiteral("If-Range"), validator });
+        resumeText = QStringLiteral(" from byte %1 (If-Range %2)").arg(m_resumeFrom).arg(QString::fromLatin1(validator));
     }
-    if (!flush()) {
-        fail(m_writeError);
-        return;
+    request.caCertificates = trustedAuthorities(m_settings.tls);
+    request.connectTimeout = m_settings.connectTimeout;
+    request.proxies = m_settings.proxies;
+    report(QStringLiteral("cAutoUpdate.Update: %1: GET %2%3").arg(attemptText(), UpdateURL, resumeText));
+
+    m_transfer = new HttpGet(this);
+    HttpGet::Handlers handlers;
+    handlers.head = [this](const HttpResponse &response) { return acceptHead(response); };
+    handlers.sink = [this](const char *data, qint64 size) { return receive(data, size); };
+    // Written out whenever the network pauses, so the file holds what has arrived.
+    handlers.drained = [this] {
+        // What arrived last before a pause reaches the window too, at most one interval late.
+        if (m_attemptBytes > 0 && m_reported != m_received && !m_progressLater.isActive())
+            m_progressLater.start(int(kProgressIntervalMs));
+        if (!flush()) {
+            DownloadFailure failure { m_writeErrno == ENOSPC ? DownloadProblem::NoSpace : DownloadProblem::CannotSave };
+            failure.number = m_writeErrno;
+            failure.detail = m_writeError;
+            fail(failure);
+        }
+    };
+    handlers.finished = [this](const HttpGet::Result &result) { attemptEnded(result); };
+    m_transfer->start(std::move(request), std::move(handlers));
+    const qint64 tick = std::max<qint64>(10, m_settings.lowSpeedTime.count() / 10);
+    m_speed.start(int(tick));
+}
+
+bool cAutoUpdate::acceptHead(const HttpResponse &response)
+{
+    m_status = response.status;
+    const auto refuse = [&](DownloadFailure failure) {
+        m_refusal = std::move(failure);
+        return false;
+    };
+    if (response.status < 200 || response.status > 299) {
+        DownloadFailure failure { DownloadProblem::Status, response.status };
+        failure.number = response.status;
+        failure.retryAfterSeconds = parseRetryAfter(response.header("Retry-After"), QDateTime::currentDateTimeUtc());
+        failure.detail = QStringLiteral("%1 answered %2").arg(response.url.toDisplayString(), statusText(response.status));
+        if (response.status == 407)
+            failure.problem = DownloadProblem::ProxyCredentials;
+        return refuse(failure);
     }
-    // A body that ends before the announced length is a broken transfer, not a package.
-    if (m_announced >= 0 && m_received < m_announced) {
-        fail(QStringLiteral("The connection ended after %1 of %2 bytes").arg(m_received).arg(m_announced));
-        return;
+    const QByteArray encoding = response.header("Content-Encoding").trimmed();
+    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0)
+        return refuse({ DownloadProblem::Encoded, 0, std::nullopt, -1, -1, 0,
+            QStringLiteral("%1 sent the package with Content-Encoding %2")
+                .arg(response.url.toDisplayString(), QString::fromLatin1(encoding)) });
+
+    qint64 total = -1;
+    if (response.status == 206) {
+        const std::optional<ContentRange> range = parseContentRange(response.header("Content-Range"));
+        // Only the bytes that continue the file exactly are taken; anything else starts over.
+        if (!range || range->first != m_resumeFrom) {
+            report(QStringLiteral("cAutoUpdate.Update: %1 answered 206 with Content-Range %2, which does not continue the file at byte %3: starting over")
+                       .arg(response.url.toDisplayString(), QString::fromLatin1(response.header("Content-Range")))
+                       .arg(m_resumeFrom));
+            m_startOver = true;
+            return false;
+        }
+        total = range->total;
+        if (!isStrong(m_etag) && isStrong(response.header("ETag")))
+            m_etag = response.header("ETag");
+    } else {
+        if (m_resumeFrom > 0)
+            report(QStringLiteral("cAutoUpdate.Update: %1 answered %2 to a request for bytes from %3: starting over")
+                       .arg(response.url.toDisplayString(), statusText(response.status))
+                       .arg(m_resumeFrom));
+        startOver();
+        total = response.contentLength();
+        m_etag = response.header("ETag");
+        m_lastModified = response.header("Last-Modified");
+        m_rangesAllowed = response.header("Accept-Ranges").toLower().contains("bytes");
     }
-    const QPointer<cAutoUpdate> self(this);
-    ReceivingProgressed(m_received, m_announced >= 0 ? m_announced : m_received);
-    if (!self)
-        return;
-    stopTransfer();
-    if (!packageMatchesDigest())
-        return;
-    FileReceived(result.url, result.httpStatus, localPath);
-    if (self)
-        emit ended();
+    m_total = total;
+
+    if (total >= 0) {
+        if (UpdateLength && total != *UpdateLength)
+            return refuse({ DownloadProblem::Differs, 0, std::nullopt, -1, -1, 0,
+                QStringLiteral("%1 announces %2 bytes; the catalogue names %3")
+                    .arg(response.url.toDisplayString())
+                    .arg(total)
+                    .arg(*UpdateLength) });
+        if (!UpdateLength && total > m_settings.sizeBound)
+            return refuse({ DownloadProblem::TooLarge, 0, std::nullopt, m_settings.sizeBound, -1, 0,
+                QStringLiteral("%1 announces %2 bytes, more than the bound of %3 for a package of unknown length")
+                    .arg(response.url.toDisplayString())
+                    .arg(total)
+                    .arg(m_settings.sizeBound) });
+        DownloadFailure space;
+        if (!enoughSpace(total, space))
+            return refuse(space);
+    }
+    if (m_resumeFrom > 0)
+        report(QStringLiteral("cAutoUpdate.Update: resuming at byte %1 of %2").arg(m_resumeFrom).arg(total));
+    return true;
+}
+
+bool cAutoUpdate::enoughSpace(qint64 total, DownloadFailure &failure) const
+{
+    const QString folder = QFileInfo(localPath).absolutePath();
+    const QStorageInfo storage(folder);
+    if (!storage.isValid())
+        return true; // the file's own creation will tell
+    // The bytes already held stay: a cached partial moves onto the same volume.
+    const qint64 needed = std::max<qint64>(0, total - m_received);
+    const qint64 available = storage.bytesAvailable();
+    if (available < 0 || needed <= available)
+        return true;
+    failure = { DownloadProblem::NoSpace, 0, std::nullopt, total, available + m_received, ENOSPC,
+        QStringLiteral("The package of %1 bytes needs %2 more bytes in %3, which has %4 free")
+            .arg(total)
+            .arg(needed)
+            .arg(folder)
+            .arg(available) };
+    return false;
+}
+
+bool cAutoUpdate::openFile()
+{
+    // A hidden name beside the package's: the installer never sees it, and the rename at the end
+    // stays within the folder.
+    const QFileInfo target(localPath);
+    m_tempPath = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.')
+        + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".part");
+    m_file.setFileName(m_tempPath);
+    // Unbuffered: our own buffer decides when to write, and a write that does not fit on the disk
+    // fails then, during the transfer, not at a later flush.
+    bool opened = false;
+    if (m_cached) {
+        // The partial of an earlier run comes back to be completed here.
+        const PartialPackage cached = *m_cached;
+        m_cached.reset();
+        if (!m_partials.takeTo(cached, m_tempPath)) {
+            report(QStringLiteral("cAutoUpdate.Update: the partial package %1 could not be moved to %2: starting over")
+                       .arg(cached.file, m_tempPath));
+            m_tempPath.clear();
+            m_startOver = true;
+            return false;
+        }
+        opened = m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    } else {
+        opened = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    }
+    if (!opened) {
+        m_writeErrno = errno;
+        m_writeError = QStringLiteral("Cannot create %1: %2").arg(m_tempPath, m_file.errorString());
+        m_tempPath.clear();
+        return false;
+    }
+    m_pending.reserve(qsizetype(m_settings.writeBufferSize));
+    m_pending.resize(0);
+    if (UpdateSHA256.state == PackageDigest::State::Given)
+        m_digest = std::make_unique<BackgroundDigest>(m_received > 0 ? m_tempPath : QString(), m_received);
+    return true;
 }
 
 bool cAutoUpdate::receive(const char *data, qint64 size)
 {
-    m_lastByteMs = m_clock.elapsed();
+    if (!m_file.isOpen() && !openFile()) {
+        if (!m_startOver)
+            m_refusal = DownloadFailure { DownloadProblem::CannotSave, 0, std::nullopt, -1, -1, m_writeErrno, m_writeError };
+        return false;
+    }
+    const qint64 after = m_received + size;
+    if (UpdateLength && after > *UpdateLength) {
+        m_refusal = DownloadFailure { DownloadProblem::Differs, 0, std::nullopt, -1, -1, 0,
+            QStringLiteral("More than the %1 bytes the catalogue names arrived").arg(*UpdateLength) };
+        return false;
+    }
+    if (!UpdateLength && after > m_settings.sizeBound) {
+        m_refusal = DownloadFailure { DownloadProblem::TooLarge, 0, std::nullopt, m_settings.sizeBound, -1, 0,
+            QStringLiteral("More than %1 bytes arrived for a package of unknown length").arg(m_settings.sizeBound) };
+        return false;
+    }
     if (m_pending.size() + size > m_settings.writeBufferSize && !flush())
         return false;
     if (size >= m_settings.writeBufferSize) {
@@ -148,14 +353,18 @@ bool cAutoUpdate::receive(const char *data, qint64 size)
     } else {
         m_pending.append(data, qsizetype(size));
     }
-    m_received += size;
-    if (m_lastReportMs < 0 || m_lastByteMs - m_lastReportMs >= kProgressIntervalMs)
+    m_received = after;
+    m_attemptBytes += size;
+    const qint64 now = m_clock.elapsed();
+    if (m_lastReportMs < 0 || now - m_lastReportMs >= kProgressIntervalMs)
         reportProgress();
     return true;
 }
 
 bool cAutoUpdate::flush()
 {
+    if (!m_file.isOpen())
+        return true;
     if (!writeOut(m_pending.constData(), m_pending.size()))
         return false;
     m_pending.resize(0);
@@ -166,9 +375,14 @@ bool cAutoUpdate::writeOut(const char *data, qint64 size)
 {
     // A write cut short (the disk filling up) reports its cause only when tried again.
     for (qint64 done = 0; done < size;) {
+        errno = 0;
         const qint64 wrote = m_file.write(data + done, size - done);
         if (wrote <= 0) {
-            m_writeError = m_file.errorString();
+            m_writeErrno = errno;
+            m_writeError = QStringLiteral("Cannot write %1: %2").arg(m_tempPath, m_file.errorString());
+            if (!m_refusal)
+                m_refusal = DownloadFailure { m_writeErrno == ENOSPC ? DownloadProblem::NoSpace : DownloadProblem::CannotSave,
+                    0, std::nullopt, -1, -1, m_writeErrno, m_writeError };
             return false;
         }
         done += wrote;
@@ -179,65 +393,270 @@ bool cAutoUpdate::writeOut(const char *data, qint64 size)
     return true;
 }
 
-void cAutoUpdate::headerReceived(qint64 announcedLength)
+void cAutoUpdate::startOver()
 {
-    m_lastByteMs = m_clock.elapsed();
-    m_announced = announcedLength;
+    // A partial of an earlier run that the server will not continue is of no use any more.
+    if (m_cached) {
+        m_partials.forget(m_cached->url, m_cached->sha256);
+        m_cached.reset();
+    }
+    m_pending.resize(0);
+    if (m_file.isOpen()) {
+        m_file.resize(0);
+        m_file.seek(0);
+    }
+    m_digest.reset(m_file.isOpen() && UpdateSHA256.state == PackageDigest::State::Given ? new BackgroundDigest : nullptr);
+    m_received = 0;
+    m_resumeFrom = 0;
+    m_resumed = false;
+    m_total = -1;
 }
 
-void cAutoUpdate::reportProgress()
+void cAutoUpdate::watchSpeed()
 {
-    m_lastReportMs = m_clock.elapsed();
-    ReceivingProgressed(m_received, m_announced);
-}
-
-void cAutoUpdate::idleExpired()
-{
-    // The timer is not restarted for every piece that arrives; it looks at the last arrival when it
-    // fires and waits on for the time that remains.
-    const qint64 idle = m_clock.elapsed() - m_lastByteMs;
-    const qint64 limit = m_settings.idleTimeout.count();
-    if (idle < limit) {
-        m_idle.start(int(limit - idle));
+    // Below the low-speed limit over its whole window: the attempt ends and is retried.
+    const qint64 now = m_clock.elapsed();
+    m_speedSamples.emplace_back(now, m_attemptBytes);
+    const qint64 window = m_settings.lowSpeedTime.count();
+    if (now - m_attemptStartMs < window)
+        return;
+    while (m_speedSamples.size() > 1 && m_speedSamples[1].first <= now - window)
+        m_speedSamples.pop_front();
+    const auto &[since, bytesThen] = m_speedSamples.front();
+    const qint64 arrived = m_attemptBytes - bytesThen;
+    if (arrived * 1000 >= m_settings.lowSpeedBytesPerSecond * (now - since))
+        return;
+    if (!m_transfer)
+        return;
+    m_transfer->abort();
+    m_transfer->deleteLater();
+    m_transfer = nullptr;
+    m_speed.stop();
+    DownloadFailure failure { DownloadProblem::Stalled };
+    failure.detail = QStringLiteral("%1 bytes arrived in the last %2 ms from %3, less than %4 a second")
+                         .arg(arrived)
+                         .arg(now - since)
+                         .arg(UpdateURL)
+                         .arg(m_settings.lowSpeedBytesPerSecond);
+    if (!flush()) {
+        fail({ DownloadProblem::CannotSave, 0, std::nullopt, -1, -1, m_writeErrno, m_writeError });
         return;
     }
-    fail(QStringLiteral("Operation timed out"));
+    attemptFailed(failure);
 }
 
-void cAutoUpdate::fail(const QString &message)
+void cAutoUpdate::attemptEnded(const HttpGet::Result &result)
+{
+    if (m_transfer) {
+        m_transfer->deleteLater();
+        m_transfer = nullptr;
+    }
+    m_speed.stop();
+    if (m_startOver) {
+        // Not a failure of the network: the same request again, for the whole package.
+        startOver();
+        startAttempt();
+        return;
+    }
+    if (!flush()) {
+        fail(*m_refusal);
+        return;
+    }
+    if (m_refusal) {
+        const DownloadFailure refusal = *m_refusal;
+        if (isTransient(refusal))
+            attemptFailed(refusal);
+        else
+            fail(refusal);
+        return;
+    }
+    if (!result.ok()) {
+        attemptFailed(failureOf(result));
+        return;
+    }
+    // A body that ends before the announced length is a broken transfer, not a package.
+    if (m_total >= 0 && m_received < m_total) {
+        DownloadFailure failure { DownloadProblem::Interrupted };
+        failure.detail = QStringLiteral("The connection to %1 ended after %2 of %3 bytes")
+                             .arg(result.url.toDisplayString())
+                             .arg(m_received)
+                             .arg(m_total);
+        attemptFailed(failure);
+        return;
+    }
+    if (m_received == 0) {
+        fail({ DownloadProblem::Empty, 0, std::nullopt, -1, -1, result.status,
+            QStringLiteral("%1 answered %2 with an empty body").arg(result.url.toDisplayString(), statusText(result.status)) });
+        return;
+    }
+    complete(result.url, result.status);
+}
+
+void cAutoUpdate::attemptFailed(const DownloadFailure &failure)
+{
+    // An attempt that took the file further than it ever was has made progress: the count starts
+    // again. (One that started over and broke at the same place has not.)
+    if (m_received > m_mostHeld) {
+        m_mostHeld = m_received;
+        m_failuresInRow = 0;
+    }
+    ++m_failuresInRow;
+    const double random = m_settings.random ? m_settings.random() : QRandomGenerator::global()->generateDouble();
+    std::optional<std::chrono::milliseconds> delay = retryDelay(m_settings.retry, failure, m_failuresInRow, random);
+    const auto left = std::chrono::milliseconds(m_overall.remainingTime());
+    if (delay && m_overall.isActive() && *delay >= left)
+        delay.reset();
+    const qint64 number = failure.number ? failure.number : failure.status;
+    if (!delay) {
+        fail(failure);
+        return;
+    }
+    GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.Error"), number,
+        QStringLiteral("Attempt %1 of %2 failed (%3 of %4 bytes): %5; trying again in %6 ms")
+            .arg(m_failuresInRow)
+            .arg(m_settings.retry.attempts)
+            .arg(m_received)
+            .arg(m_total)
+            .arg(failure.detail)
+            .arg(delay->count())));
+    RetryNotice notice;
+    notice.reason = failure.problem == DownloadProblem::Status ? RetryNotice::Reason::ServerBusy
+                                                               : RetryNotice::Reason::ConnectionLost;
+    notice.seconds = int((delay->count() + 999) / 1000);
+    notice.attempt = m_failuresInRow + 1;
+    notice.attempts = m_settings.retry.attempts;
+    guarded("cAutoUpdate.Error", [&] {
+        if (ProgressWindow *window = m_windows.current())
+            window->Retrying(notice);
+    });
+    m_retry.start(*delay);
+}
+
+void cAutoUpdate::retryNow()
+{
+    if (!m_running)
+        return;
+    if (resumable() && m_received > 0) {
+        m_resumeFrom = m_received;
+        m_resumed = true;
+        guarded("cAutoUpdate.Update", [&] {
+            if (ProgressWindow *window = m_windows.current())
+                window->Resuming(m_resumeFrom);
+        });
+    } else {
+        m_resumeFrom = 0;
+    }
+    startAttempt();
+}
+
+bool cAutoUpdate::resumable() const
+{
+    return m_rangesAllowed && (isStrong(m_etag) || !m_lastModified.isEmpty());
+}
+
+void cAutoUpdate::complete(const QUrl &url, int status)
 {
     stopTransfer();
+    closeFile();
+    if (m_digest) {
+        const QByteArray received = m_digest->finish();
+        m_digest.reset();
+        if (received != UpdateSHA256.bytes) {
+            const QString described = QStringLiteral("The package of %1 %2 from %3 has the SHA-256 %4, the catalogue names %5")
+                                          .arg(UpdateName, UpdateVersion, UpdateURL,
+                                              received.isEmpty() ? QStringLiteral("(unreadable)") : QString::fromLatin1(received.toHex()),
+                                              UpdateSHA256.hex());
+            if (m_resumed && !m_fetchedAgain) {
+                // The bytes from before the resume may be the culprit: once more, from the start.
+                GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.FileReceived"), 0,
+                    described + QStringLiteral("; it was resumed, so it is fetched once more from the start")));
+                m_fetchedAgain = true;
+                QFile::remove(m_tempPath);
+                m_tempPath.clear();
+                startOver();
+                m_etag.clear();
+                m_lastModified.clear();
+                m_rangesAllowed = false;
+                m_failuresInRow = 0;
+                startAttempt();
+                return;
+            }
+            m_partials.forget(UpdateURL, digestHex(UpdateSHA256));
+            dropFile(false);
+            refusePackage({ DownloadProblem::Differs }, described + QStringLiteral("; it is removed"));
+            return;
+        }
+    }
+    if (UpdateLength && m_received != *UpdateLength) {
+        dropFile(false);
+        refusePackage({ DownloadProblem::Differs }, QStringLiteral("The package of %1 %2 from %3 has %4 bytes, the catalogue names %5; it is removed")
+                                                        .arg(UpdateName, UpdateVersion, UpdateURL)
+                                                        .arg(m_received)
+                                                        .arg(*UpdateLength));
+        return;
+    }
+    // Only now does the package get its name; rename replaces a file of that name at once.
+    if (::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(localPath).constData()) != 0) {
+        const int number = errno;
+        fail({ DownloadProblem::CannotSave, 0, std::nullopt, -1, -1, number,
+            QStringLiteral("Cannot move %1 to %2: %3").arg(m_tempPath, localPath, QString::fromLocal8Bit(std::strerror(number))) });
+        return;
+    }
+    m_tempPath.clear();
+    m_partials.forget(UpdateURL, digestHex(UpdateSHA256));
+    m_running = false;
+    m_overall.stop();
+    report(QStringLiteral("cAutoUpdate.FileReceived: %1 bytes from %2 in %3 attempts").arg(m_received).arg(url.toDisplayString()).arg(m_attempts));
     const QPointer<cAutoUpdate> self(this);
-    Error(message);
+    ReceivingProgressed(m_received, m_total >= 0 ? m_total : m_received);
+    if (!self)
+        return;
+    FileReceived(url.toString(), status, localPath);
     if (self)
         emit ended();
 }
 
-bool cAutoUpdate::packageMatchesDigest()
+void cAutoUpdate::fail(DownloadFailure failure)
 {
-    if (!m_digest)
-        return true;
-    const QByteArray received = m_digest->finish();
-    m_digest.reset();
-    if (received == UpdateSHA256.bytes)
-        return true;
-    refusePackage(QStringLiteral("The package does not match the catalogue's sha256"),
-        QStringLiteral("The package of %1 %2 from %3 has the SHA-256 %4, the catalogue names %5; it is removed")
-            .arg(UpdateName, UpdateVersion, UpdateURL, QString::fromLatin1(received.toHex()), UpdateSHA256.hex()));
-    return false;
+    if (!m_running && !m_transfer)
+        return; // ended already
+    // A package that is not the catalogue's, or that cannot fit, is not worth keeping.
+    const bool content = failure.problem == DownloadProblem::Differs || failure.problem == DownloadProblem::TooLarge
+        || failure.problem == DownloadProblem::NoSpace || failure.problem == DownloadProblem::Encoded;
+    if (content)
+        m_partials.forget(UpdateURL, digestHex(UpdateSHA256));
+    stop(!content);
+    if (failure.problem == DownloadProblem::NoSpace && failure.needed < 0 && m_total >= 0) {
+        // The disk filled up while the package came: what it needs against what is free without it.
+        failure.needed = m_total;
+        failure.available = QStorageInfo(QFileInfo(localPath).absolutePath()).bytesAvailable();
+    }
+    const qint64 number = failure.number ? failure.number : failure.status;
+    GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.Error"), number,
+        QStringLiteral("The download of %1 %2 from %3 failed after %4 attempts: %5")
+            .arg(UpdateName, UpdateVersion, UpdateURL)
+            .arg(m_attempts)
+            .arg(failure.detail)));
+    if (failure.problem == DownloadProblem::Differs || failure.problem == DownloadProblem::TooLarge) {
+        refusePackage(failure, QString());
+        return;
+    }
+    const QPointer<cAutoUpdate> self(this);
+    Error(userSentence(failure));
+    if (self)
+        emit ended();
 }
 
-void cAutoUpdate::refusePackage(const QString &reason, const QString &report)
+void cAutoUpdate::refusePackage(const DownloadFailure &failure, const QString &report)
 {
-    // Removed before anything can validate or open it; a file that cannot be removed is reported too.
-    if (QFile::exists(localPath) && !QFile::remove(localPath))
-        GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.FileReceived"), 0,
-            QStringLiteral("Cannot remove the refused package %1").arg(localPath)));
-    GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.FileReceived"), 0, report));
+    // Nothing of it stays where the installer looks.
+    stop(false);
+    if (!report.isEmpty())
+        GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.FileReceived"), 0, report));
     const QPointer<cAutoUpdate> self(this);
     guarded("cAutoUpdate.FileReceived", [&] {
         if (ProgressWindow *window = m_windows.current())
-            window->UpdateComplete(reason);
+            window->UpdateComplete(userSentence(failure));
     });
     if (self)
         emit ended();
@@ -245,22 +664,82 @@ void cAutoUpdate::refusePackage(const QString &reason, const QString &report)
 
 void cAutoUpdate::stopTransfer()
 {
-    m_idle.stop();
+    m_speed.stop();
+    m_progressLater.stop();
+    m_retry.stop();
     if (m_transfer) {
-        CurlTransfer *transfer = m_transfer;
+        HttpGet *transfer = m_transfer;
         m_transfer = nullptr;
         transfer->abort();
         // Later: this may run inside the transfer's own event handler.
         transfer->deleteLater();
     }
-    if (m_file.isOpen())
+}
+
+void cAutoUpdate::closeFile()
+{
+    if (m_file.isOpen()) {
+        flush();
         m_file.close();
+    }
     m_pending = QByteArray();
+}
+
+void cAutoUpdate::dropFile(bool keep)
+{
+    closeFile();
+    m_digest.reset();
+    if (m_tempPath.isEmpty())
+        return;
+    const QString path = m_tempPath;
+    m_tempPath.clear();
+    if (keep && resumable() && m_received > 0 && m_partials.enabled() && (m_total < 0 || m_received < m_total)) {
+        PartialPackage partial;
+        partial.url = UpdateURL;
+        partial.sha256 = digestHex(UpdateSHA256);
+        partial.product = UpdateProductID.isEmpty() ? UpdateName : UpdateProductID;
+        partial.etag = m_etag;
+        partial.lastModified = m_lastModified;
+        partial.total = m_total;
+        QString problem;
+        if (m_partials.keep(path, partial, &problem))
+            report(QStringLiteral("cAutoUpdate.Disconnect: %1 bytes of %2 kept for a later download").arg(m_received).arg(UpdateURL));
+        else
+            GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.Disconnect"), 0, problem));
+        return;
+    }
+    QFile::remove(path);
+}
+
+void cAutoUpdate::stop(bool keep)
+{
+    stopTransfer();
+    m_overall.stop();
+    m_running = false;
+    dropFile(keep);
+    // A partial of an earlier run that was never taken up stays where it is, unless it must go.
+    if (!keep && m_cached) {
+        m_partials.forget(m_cached->url, m_cached->sha256);
+        m_cached.reset();
+    }
 }
 
 void cAutoUpdate::Disconnect()
 {
-    stopTransfer();
+    stop(true);
+}
+
+void cAutoUpdate::Cancel()
+{
+    m_partials.forget(UpdateURL, digestHex(UpdateSHA256));
+    stop(false);
+}
+
+void cAutoUpdate::reportProgress()
+{
+    m_lastReportMs = m_clock.elapsed();
+    m_reported = m_received;
+    ReceivingProgressed(m_received, m_total);
 }
 
 void cAutoUpdate::ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes)

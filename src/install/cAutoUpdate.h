@@ -1,8 +1,12 @@
 #pragma once
 
 #include "BackgroundDigest.h"
+#include "DownloadFailure.h"
 #include "CurlTransfer.h"
+#include "HttpGet.h"
 #include "PackageDigest.h"
+#include "PartialDownloads.h"
+#include "SystemProxy.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -14,6 +18,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,26 +26,47 @@
 namespace kestrin {
 
 class ProgressWindows;
+struct RetryNotice;
 
-// The download connection: fetches one installer package into a file while the progress window
-// shows how far it has come, then hands over to the installation. One connection per download; the
-// progress window owns it.
+// The download connection: fetches one installer package while the progress window shows how far
+// it has come, then hands over to the installation. One connection per download; the progress
+// window owns it.
 //
-// The body streams to the file through one bounded buffer, so memory does not grow with the
-// package; every piece of it passes receive() on its way to the file. The time-out is the time
-// without any byte arriving, from the request on. Redirects are followed only where they are no less
-// safe (never https to http); TLS peers are verified against the system's trust store. Only http and
-// https addresses are fetched. The transfer itself is CurlTransfer's (libcurl on this thread's event
-// loop); progress reaches the window at most every kProgressIntervalMs while bytes arrive.
+// What counts as the package: only a final answer in 2xx, with a body, sent as it is (the request
+// asks for the identity encoding; any other content encoding is refused), of the catalogue's length
+// and digest when it names them. Nothing else is ever written under the package's name: the bytes
+// go to a temporary file in the destination folder, created when the first byte of an accepted
+// answer arrives, and renamed to the package's name only once it is complete and its length and
+// digest hold. After a failure or a Cancel the destination folder holds neither.
+//
+// On a real network: a transient failure (a connection refused, reset or cut short, a stalled
+// server, 408, 429 and 5xx but 501 and 505) is retried on its own with exponential back-off, and an
+// attempt that follows one that allowed ranges resumes where the file ends (Range with If-Range, so
+// a changed package starts over). A download that ends with a resumable partial package (a
+// failure, a quit) keeps it in the user's cache folder, and the next download of the same package
+// resumes from it. The connection and TLS are HttpGet's (libcurl on this thread's event loop).
 class cAutoUpdate : public QObject {
     Q_OBJECT
 public:
     struct Settings {
-        std::chrono::milliseconds idleTimeout { 60'000 };
+        // The time to set up one connection (name, TCP, proxy, TLS).
+        std::chrono::milliseconds connectTimeout { 20'000 };
+        // An attempt that receives less than this many bytes a second over lowSpeedTime ends.
+        qint64 lowSpeedBytesPerSecond = 1024;
+        std::chrono::milliseconds lowSpeedTime { 30'000 };
+        RetryPolicy retry;
+        // A package whose catalogue entry names no length stops at this size.
+        qint64 sizeBound = qint64(16) << 30;
         // The bytes gathered before they are written out: few large writes, not one per TLS record.
         qint64 writeBufferSize = 1 << 20;
         // Trust settings for the peer; empty: the system's defaults.
         std::optional<QSslConfiguration> tls;
+        // Where partial packages are kept between runs; empty: they are not kept.
+        QString partialsFolder;
+        // Which proxy serves an address; empty: the system's settings.
+        ProxyResolver proxies;
+        // The jitter of the back-off, in [0, 1); empty: random.
+        std::function<double()> random;
     };
     // The installation step; `isSelf` when the package is the updater's own.
     using InstallProduct = std::function<void(bool isSelf)>;
@@ -48,6 +74,7 @@ public:
     cAutoUpdate(
         ProgressWindows &windows, InstallProduct install, Settings settings, QObject *parent = nullptr);
     cAutoUpdate(ProgressWindows &windows, InstallProduct install, QObject *parent = nullptr);
+    // Disconnects: a partial package is kept as a quit keeps it.
     ~cAutoUpdate() override;
 
     QString localPath; // the file the package is written to
@@ -57,13 +84,21 @@ public:
     // The digest the package must have (the entry's "sha256"); None: the package is not checked.
     // A malformed one refuses the download before anything is fetched.
     PackageDigest UpdateSHA256;
+    // The length the package must have (the entry's "length"); none: it stops at the size bound.
+    std::optional<qint64> UpdateLength;
+    // The entry's product: one partial package per product is kept.
+    QString UpdateProductID;
 
     // Shows the progress window and starts the transfer into `destination`; returns at once.
     void Update(const QString &destination);
-    // Stops a transfer still running and closes the file, without raising an event. No effect
-    // after the end of the transfer.
+    // Stops a transfer still running (or waiting to try again), without raising an event. The
+    // bytes received so far are kept for a later download when they can be resumed; the
+    // destination folder holds no partial package either way. No effect after the end.
     void Disconnect();
-    bool isTransferring() const { return m_transfer != nullptr; }
+    // As Disconnect, but nothing is kept: the person does not want this package now.
+    void Cancel();
+    // While an attempt runs or the next one is awaited.
+    bool isTransferring() const { return m_running; }
     // Whether Update has handed the connection to a progress window, which then owns it.
     bool isAssociated() const { return m_associated; }
 
@@ -80,39 +115,82 @@ signals:
     void ended();
 
 private:
-    void start();
+    void begin();
+    void startAttempt();
+    bool acceptHead(const HttpResponse &response);
     // The sink: each piece of the body, in order, on its way to the file.
     bool receive(const char *data, qint64 size);
-    // Writes out what the buffer holds.
+    void attemptEnded(const HttpGet::Result &result);
+    void attemptFailed(const DownloadFailure &failure);
+    void retryNow();
+    void complete(const QUrl &url, int status);
+    void fail(DownloadFailure failure);
+    void refusePackage(const DownloadFailure &failure, const QString &report);
+    void stopTransfer();
+    // Ends the download quietly: `keep` leaves a resumable partial in the cache.
+    void stop(bool keep);
+
+    // The file: opened at the first byte of an accepted answer.
+    bool openFile();
     bool flush();
     bool writeOut(const char *data, qint64 size);
-    void headerReceived(qint64 announcedLength);
-    void transferFinished(const CurlTransfer::Result &result);
-    void idleExpired();
+    void startOver();
+    void closeFile();
+    // Removes the temporary file, or keeps it in the cache when it can be resumed.
+    void dropFile(bool keep);
+    bool resumable() const;
+    bool enoughSpace(qint64 total, DownloadFailure &failure) const;
+
+    void watchSpeed();
     void reportProgress();
-    void fail(const QString &message);
-    void stopTransfer();
-    // The package's digest against the catalogue's, before anything else looks at the file. On a
-    // mismatch the file is removed and the outcome reported; false then.
-    bool packageMatchesDigest();
-    void refusePackage(const QString &reason, const QString &report);
+    void report(const QString &line) const;
+    QString attemptText() const;
 
     ProgressWindows &m_windows;
     InstallProduct m_install;
     Settings m_settings;
-    CurlTransfer *m_transfer = nullptr;
+    PartialDownloads m_partials;
+    HttpGet *m_transfer = nullptr;
+    bool m_running = false;
+    bool m_associated = false;
+
+    // The file and what it holds.
+    QString m_tempPath; // empty until the first byte
     QFile m_file;
     QByteArray m_pending; // the write buffer, allocated once per transfer
     QString m_writeError;
-    // The digest of the body, fed where each piece is written to the file.
-    std::unique_ptr<BackgroundDigest> m_digest;
-    QTimer m_idle;
+    int m_writeErrno = 0;
+    std::unique_ptr<BackgroundDigest> m_digest; // fed where each piece is written to the file
+    qint64 m_received = 0; // bytes of the package the file holds (and the buffer)
+    qint64 m_total = -1; // the whole package's length, -1 when not known
+
+    // The answer the bytes came from: what a resumed request must name.
+    QByteArray m_etag;
+    QByteArray m_lastModified;
+    bool m_rangesAllowed = false;
+
+    // This attempt.
+    qint64 m_resumeFrom = 0; // the Range asked for, 0 for the whole
+    std::optional<PartialPackage> m_cached; // a partial of an earlier run, taken at the first byte
+    std::optional<DownloadFailure> m_refusal; // why the head or the sink stopped the transfer
+    bool m_startOver = false; // the answer did not continue the file: ask again for the whole
+    int m_status = 0;
+    qint64 m_mostHeld = 0; // the most the file has held after a failed attempt
+    int m_failuresInRow = 0;
+    int m_attempts = 0; // in all
+    bool m_resumed = false; // some bytes of the file came from before a resume
+    bool m_fetchedAgain = false; // a resumed file failed its digest and was fetched once more
+
+    QTimer m_retry;
+    QTimer m_overall;
+    QTimer m_speed;
+    std::deque<std::pair<qint64, qint64>> m_speedSamples; // (ms, bytes received in the attempt)
+    qint64 m_attemptBytes = 0;
+    qint64 m_attemptStartMs = 0;
     QElapsedTimer m_clock;
-    qint64 m_lastByteMs = 0;
     qint64 m_lastReportMs = -1;
-    qint64 m_announced = -1;
-    bool m_associated = false;
-    qint64 m_received = 0;
+    qint64 m_reported = -1; // the bytes the window last heard of
+    QTimer m_progressLater;
 };
 
 } // namespace kestrin

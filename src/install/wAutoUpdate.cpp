@@ -14,12 +14,6 @@
 using kestrin::guarded;
 
 namespace {
-kestrin::ProgressWords progressWords()
-{
-    return { AppTexts::strDownloading(), AppTexts::strInstalling(), AppTexts::strDownloadComplete(),
-        GlobalMod::strError(), GlobalMod::strCancel() };
-}
-
 // Tests find controls by these names; a screen reader never hears them (it hears the visible texts).
 template <typename W> W *named(W *widget, const char *name)
 {
@@ -102,6 +96,18 @@ void wAutoUpdate::ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes)
     render();
 }
 
+void wAutoUpdate::Retrying(const kestrin::RetryNotice &notice)
+{
+    m_progress.retrying(notice);
+    render();
+}
+
+void wAutoUpdate::Resuming(qint64 at)
+{
+    m_progress.resuming(at);
+    render();
+}
+
 void wAutoUpdate::TransferFailed(const QString &message)
 {
     m_progress.failed(message);
@@ -124,7 +130,7 @@ void wAutoUpdate::UpdateComplete(const QString &errorText)
 
 void wAutoUpdate::render()
 {
-    const kestrin::ProgressTexts texts = m_progress.texts(progressWords());
+    const kestrin::ProgressTexts texts = m_progress.texts(kestrin::progressWords());
     stTitle->setText(texts.title);
     // The visible title stays "Untitled"; a screen reader announces the window by what it is doing.
     if (accessibleName() != texts.title)
@@ -144,7 +150,11 @@ void wAutoUpdate::btnCancel_Pressed()
         // The caption is the record of the button's role: "OK" once the outcome is shown.
         const bool finished = btnCancel->text().compare(QLatin1String("OK"), Qt::CaseInsensitive) == 0;
         const QString partial = m_updater ? m_updater->localPath : QString();
-        if (m_updater)
+        // A person's Cancel keeps nothing of this package, here or for later; the program closing
+        // the window (a quit, the main window going) keeps what can be resumed next time.
+        if (m_updater && !finished && !m_closedByProgram)
+            m_updater->Cancel();
+        else if (m_updater)
             m_updater->Disconnect();
         closeWindow();
         if (finished) {
@@ -187,7 +197,9 @@ void wAutoUpdate::closeEvent(QCloseEvent *event)
         // The window's close control does what the button does, so a partial package does not
         // stay behind and a finished operation still refreshes the list.
         m_inCloseEvent = true;
+        m_closedByProgram = !event->spontaneous();
         btnCancel_Pressed();
+        m_closedByProgram = false;
         m_inCloseEvent = false;
     }
     // QWidget's handler, not QDialog's: QDialog::closeEvent goes through reject(), which this

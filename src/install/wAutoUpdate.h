@@ -44,6 +44,8 @@ public:
     void Downloading(const QString &name, const QString &version) override;
     void ReceivingProgressed(qint64 bytesReceived, qint64 totalBytes) override;
     void TransferFailed(const QString &message) override;
+    void Retrying(const kestrin::RetryNotice &notice) override;
+    void Resuming(qint64 at) override;
     void Installing() override;
     void Close() override;
     void BringToFront() override;
@@ -66,6 +68,8 @@ private:
     QPointer<kestrin::cAutoUpdate> m_updater;
     bool m_closing = false;
     bool m_inCloseEvent = false;
+    bool m_closedByProgram = false; // a close event the window system did not send
+
 };
 
 namespace kestrin {

@@ -26,6 +26,9 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                  .launcher = m_launcher,
                                  .messages = messages,
                                  .answerWaitingRuns = [&singleRun] { singleRun.answerWaiting(); },
+                                 .catalogueObtained = [this](const QByteArray &text) {
+                                     m_installation->PrunePartialDownloads(text);
+                                 },
                                  // The installed copy claims the run as it starts.
                                  .claim = {.release = [&singleRun] { singleRun.release(); },
                                            .claimAgain =

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -173,8 +174,16 @@ void frmMain::keyPressEvent(QKeyEvent *event)
 {
     // The Update button is the window's default button: Return presses it while it is enabled.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnUpdate->isDefault()) {
-        if (btnUpdate->isEnabled())
-            btnUpdate->animateClick();
+        if (btnUpdate->isEnabled()) {
+            // The update starts at once: an animated click would hold it back for its tenth of a
+            // second. The button shows the press for that moment all the same.
+            const QPointer<QPushButton> button(btnUpdate);
+            button->click();
+            if (button) {
+                button->setDown(true);
+                QTimer::singleShot(100, button, [button] { button->setDown(false); });
+            }
+        }
         event->accept();
         return;
     }

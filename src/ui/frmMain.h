@@ -66,6 +66,9 @@ struct MainWindowServices {
     // Answers the later runs that wait for this one; a person's request for the window clears
     // silent mode. Asked just before a silent run closes, which would leave the request unread.
     std::function<void()> answerWaitingRuns = [] {};
+    // Told when the catalogue text has been obtained (once a run), so that what depends on it can
+    // be tidied: partial downloads of packages it no longer names.
+    std::function<void(const QByteArray &catalogue)> catalogueObtained = [](const QByteArray &) {};
     // This run's one-run-per-user claim, handed to the installed copy when that one takes over.
     ClaimHandOver claim;
     // A check has completed: a catalogue obtained in this evaluation has been read to its end (the

@@ -74,6 +74,7 @@ bool frmMain::DownloadXML()
         switch (result.outcome) {
         case kestrin::RetrievalOutcome::Obtained:
             xmlData = std::move(result.text);
+            m_services.catalogueObtained(xmlData);
             return true;
         case kestrin::RetrievalOutcome::HostUnreachable:
             // A laptop waking up offline: nobody asked, so nobody is told; the log says why.

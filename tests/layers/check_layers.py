@@ -20,14 +20,15 @@ import tempfile
 ROOMS = [
     ("log", []),
     ("system", ["log"]),
-    ("catalogue", ["log", "system"]),
-    ("app", ["log", "system", "catalogue"]),
+    ("net", ["log", "system"]),
+    ("catalogue", ["log", "system", "net"]),
+    ("app", ["log", "system", "net", "catalogue"]),
     ("widgets", []),
-    ("install", ["log", "system", "catalogue", "app", "widgets"]),
-    ("ui", ["log", "system", "catalogue", "app", "widgets", "install"]),
-    ("cli", ["log", "system", "catalogue", "app"]),
-    ("maker", ["log", "system", "catalogue", "install"]),
-    ("main", ["log", "system", "catalogue", "app", "widgets", "install", "ui", "cli"]),
+    ("install", ["log", "system", "net", "catalogue", "app", "widgets"]),
+    ("ui", ["log", "system", "net", "catalogue", "app", "widgets", "install"]),
+    ("cli", ["log", "system", "net", "catalogue", "app"]),
+    ("maker", ["log", "system", "net", "catalogue", "install"]),
+    ("main", ["log", "system", "net", "catalogue", "app", "widgets", "install", "ui", "cli"]),
 ]
 
 # Headers the build generates; they belong to no room.

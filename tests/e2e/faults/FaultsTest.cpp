@@ -164,6 +164,16 @@ TEST_F(Faults, KilledDuringTheCatalogueRequest)
     expectNextRunStartsClean();
 }
 
+namespace {
+// The package being written: a hidden temporary file beside its name until it is complete (-1:
+// none there).
+qint64 partialSize(const QString &folder)
+{
+    const QFileInfoList parts = QDir(folder).entryInfoList({ QStringLiteral(".*.part") }, QDir::Files | QDir::Hidden);
+    return parts.isEmpty() ? -1 : parts.first().size();
+}
+} // namespace
+
 TEST_F(Faults, KilledDuringTheDownload)
 {
     server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"),
@@ -173,10 +183,11 @@ TEST_F(Faults, KilledDuringTheDownload)
     driven.insert(QStringLiteral("KESTRIN_DRIVER_PRESS"), QStringLiteral("update:0"));
     Running run(sandbox.driver(), {}, driven);
     ASSERT_TRUE(run.started());
-    const QString partial = sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg");
-    ASSERT_TRUE(run.waitUntil([&] { return QFileInfo(partial).size() == (1 << 20); }, 20s));
+    ASSERT_TRUE(run.waitUntil([&] { return partialSize(sandbox.runFolder()) == (1 << 20); }, 20s));
     run.kill();
-    EXPECT_TRUE(QFileInfo::exists(partial)) << "the killed run's partial package is left";
+    EXPECT_EQ(partialSize(sandbox.runFolder()), 1 << 20) << "the killed run's partial package is left";
+    EXPECT_FALSE(QFileInfo::exists(sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg")))
+        << "never under the package's name";
 
     expectNextRunStartsClean();
     EXPECT_EQ(sandbox.calls(), QList<QStringList>()) << "nothing was validated or opened";
@@ -216,14 +227,15 @@ TEST_F(Faults, ASilentCheckWhileTheWindowDownloadsLeavesTheDownloadAlone)
     Running window(sandbox.driver(), {}, driven);
     ASSERT_TRUE(window.started());
     const QString package = sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg");
-    ASSERT_TRUE(window.waitUntil([&] { return QFileInfo(package).size() > 0; }, 20s));
+    ASSERT_TRUE(window.waitUntil([&] { return partialSize(sandbox.runFolder()) > 0; }, 20s));
 
     // A silent check and a person starting the program again, while the download runs.
     const Outcome silent = runProgram(sandbox.program(), { QStringLiteral("-silent") }, environment, 20s);
     EXPECT_TRUE(silent.endedInTime);
     EXPECT_EQ(silent.exitCode, 0) << silent.err.toStdString();
     EXPECT_EQ(sanitizerReport(silent.err), QString()) << silent.err.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(package)) << "the silent check left the download alone";
+    EXPECT_TRUE(partialSize(sandbox.runFolder()) > 0 || QFileInfo::exists(package))
+        << "the silent check left the download alone";
     const Outcome again = runProgram(sandbox.program(), {}, environment, 20s);
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_EQ(sanitizerReport(again.err), QString()) << again.err.toStdString();
@@ -303,7 +315,6 @@ TEST_F(Faults, EachSignalEndsTheRunInOrderAndLeavesNothingBehind)
     server.route(QStringLiteral("/p/Lumora-2.0.0.pkg"),
         { .status = 200, .bodySize = 4 << 20, .sendOnly = 1 << 20, .then = test::Answer::Then::Hold });
     const QStringList tmpBefore = entries(sandbox.tmp());
-    const QString partial = sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg");
     const struct {
         const char *name;
         int number;
@@ -331,7 +342,7 @@ TEST_F(Faults, EachSignalEndsTheRunInOrderAndLeavesNothingBehind)
             Running run(sandbox.driver(), {}, driven);
             ASSERT_TRUE(run.started());
             const bool reached = at == "download"
-                ? run.waitUntil([&] { return QFileInfo(partial).size() > 0; }, 20s)
+                ? run.waitUntil([&] { return partialSize(sandbox.runFolder()) > 0; }, 20s)
                 : run.waitForOutput(at == "idle" ? QStringLiteral("moment: evaluated") : QStringLiteral("moment: message"), 20s);
             ASSERT_TRUE(reached);
             ASSERT_TRUE(QFileInfo::exists(lockFile()));

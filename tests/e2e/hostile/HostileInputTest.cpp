@@ -844,7 +844,8 @@ const Row kRows[] = {
             },
         .environment = [](QProcessEnvironment &e, const Scene &) { press(e, "update:0"); },
         .expect
-        = { .out = { progressState(kTransferFailed) + "title=Error Unsupported address: file://" } } },
+        = { .out = { progressState(kTransferFailed) + "title=Error (the package's address cannot be used)" },
+            .err = { "cAutoUpdate.Error Error (0): The download of Lumora 2.0.0 from file://" } } },
     { .name = "DrivenProductNameWithMarkup",
         .input = "a product name holding <img src=the secret file>, downloaded",
         .via = Via::Driven,
@@ -939,8 +940,10 @@ const Row kRows[] = {
                     offerCatalogue(s, s.server.url(QStringLiteral("/missing.pkg"))));
             },
         .environment = [](QProcessEnvironment &e, const Scene &) { press(e, "update:0"); },
-        .expect
-        = { .out = { "title=Error (The installer is not correctly signed)" }, .calls = { "pkgutil" } } },
+        // The error page is no package: never saved, never validated.
+        .expect = { .out = { progressState(kTransferFailed) + "title=Error (the server answered 404 Not Found)",
+                        "package: present=0" },
+            .err = { "cAutoUpdate.Error Error (404): " } } },
     { .name = "DrivenPackageServerClosesMidway",
         .input = "the package server closes the connection halfway",
         .via = Via::Driven,
@@ -956,7 +959,10 @@ const Row kRows[] = {
                     offerCatalogue(s, s.server.url(QStringLiteral("/p/Lumora.pkg"))));
             },
         .environment = [](QProcessEnvironment &e, const Scene &) { press(e, "update:0"); },
-        .expect = { .out = { progressState(kTransferFailed) } } },
+        // Retried five times with the program's own back-off (up to 15 s of waiting) first.
+        .expect = { .out = { progressState(kTransferFailed) + "title=Error (the connection was interrupted)",
+                        "package: present=0" } },
+        .bound = 60s },
     { .name = "DrivenPackageRedirectedToAFile",
         .input = "the package address redirects to file:///etc/passwd",
         .via = Via::Driven,

@@ -179,7 +179,10 @@ protected:
         singleRun = std::make_unique<SingleRun>(singleRunPlace(tmp, GlobalMod::appID));
         ASSERT_EQ(singleRun->claim(true), SingleRun::Claim::First);
         cAutoUpdate::Settings download;
-        download.idleTimeout = 1500ms;
+        download.lowSpeedTime = 1500ms;
+        download.retry.firstDelay = 10ms;
+        download.retry.longestDelay = 20ms;
+        download.partialsFolder = tmp + QStringLiteral("/partials");
         run = std::make_unique<WindowRun>(app(), *singleRun, source, messages,
             InstallationSeams { .processes = &processes, .download = download });
         window = run->window();
@@ -352,18 +355,21 @@ TEST_F(InstallEndToEnd, EveryServerAnswerEndsInAStateTheUserCanLeave)
         const char *what;
         Answer answer;
         ProgressState end;
-        QString title; // empty: starts with "Error "
+        QString title;
     } table[] = {
         { "full body", { .bodySize = 200'000 }, ProgressState::Finished, notSigned },
         { "no length", { .bodySize = 200'000, .announceLength = false }, ProgressState::Finished, notSigned },
-        { "404", { .status = 404, .bodySize = 900 }, ProgressState::Finished, notSigned },
-        { "500", { .status = 500, .bodySize = 900 }, ProgressState::Finished, notSigned },
+        // An error page is no package: it never reaches the signature check.
+        { "404", { .status = 404, .bodySize = 900 }, ProgressState::TransferFailed,
+            QStringLiteral("Error (the server answered 404 Not Found)") },
+        { "500", { .status = 500, .bodySize = 900 }, ProgressState::TransferFailed,
+            QStringLiteral("Error (the server answered 500 Internal Server Error)") },
         { "short body", { .bodySize = 900'000, .sendOnly = 100'000, .then = Answer::Then::Close },
-            ProgressState::TransferFailed, {} },
+            ProgressState::TransferFailed, QStringLiteral("Error (the connection was interrupted)") },
         { "closed mid-transfer", { .bodySize = 900'000, .sendOnly = 300'000, .then = Answer::Then::Reset },
-            ProgressState::TransferFailed, {} },
+            ProgressState::TransferFailed, QStringLiteral("Error (the connection was interrupted)") },
         { "stall", { .bodySize = 900'000, .sendOnly = 100'000, .then = Answer::Then::Stall },
-            ProgressState::TransferFailed, QStringLiteral("Error Operation timed out") },
+            ProgressState::TransferFailed, QStringLiteral("Error (the server stopped sending)") },
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.what);
@@ -371,19 +377,14 @@ TEST_F(InstallEndToEnd, EveryServerAnswerEndsInAStateTheUserCanLeave)
         pressUpdate(QStringLiteral("Lumora"));
         ASSERT_TRUE(waitForState(row.end));
         wAutoUpdate *w = progress();
-        if (row.title.isEmpty())
-            EXPECT_TRUE(w->stTitle->text().startsWith(QStringLiteral("Error ")))
-                << w->stTitle->text().toStdString();
-        else
-            EXPECT_EQ(w->stTitle->text(), row.title);
+        EXPECT_EQ(w->stTitle->text(), row.title);
         if (row.end == ProgressState::TransferFailed) {
-            // The bar stays, the button still cancels; pressing it removes the partial package.
+            // The bar stays, the button still cancels; nothing is left where the installer looks.
             EXPECT_TRUE(w->pbDownload->isVisible());
             EXPECT_EQ(w->btnCancel->text(), QStringLiteral("Cancel"));
-            EXPECT_TRUE(QFile::exists(window->downloadedFile));
-        } else {
-            EXPECT_FALSE(QFile::exists(window->downloadedFile)); // rejected and removed
         }
+        EXPECT_FALSE(QFile::exists(window->downloadedFile)); // rejected and removed, or never written
+        EXPECT_TRUE(QDir(window->tempDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QTest::mouseClick(w->btnCancel, Qt::LeftButton);
         EXPECT_EQ(progress(), nullptr);
         EXPECT_FALSE(QFile::exists(window->downloadedFile));

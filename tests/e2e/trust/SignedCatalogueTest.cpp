@@ -92,7 +92,7 @@ bool called(const DigestRun &run, const char *name)
 TEST(PackageDigestEndToEnd, TheRightPackageIsValidatedAndOpened)
 {
     const QByteArray digest = Sha256::of(test::bodyBytes(0, 256 * 1024)).toHex().toUpper();
-    const DigestRun run = pressUpdate("<SHA256>" + digest + "</SHA256>");
+    const DigestRun run = pressUpdate("<SHA256>" + digest + "</SHA256><Length>262144</Length>");
     ASSERT_TRUE(run.outcome.endedInTime);
     EXPECT_TRUE(run.outcome.out.contains(QLatin1String("title=Download complete"))) << run.outcome.out.toStdString();
     EXPECT_TRUE(called(run, "pkgutil"));
@@ -103,14 +103,27 @@ TEST(PackageDigestEndToEnd, AnotherPackageIsNeverValidatedNorOpened)
 {
     QByteArray other = test::bodyBytes(0, 256 * 1024);
     other[other.size() - 1] = char(other.at(other.size() - 1) ^ 1);
-    for (const QByteArray &element : { "<sha256>" + Sha256::of(other).toHex() + "</sha256>", QByteArray("<sha256>9f86d081</sha256>") }) {
-        SCOPED_TRACE(element.constData());
-        const DigestRun run = pressUpdate(element);
+    constexpr const char *kDiffers = "title=Error (the package differs from the one the catalogue describes)";
+    struct Case {
+        QByteArray element;
+        const char *title;
+        const char *report;
+    };
+    const Case cases[] = {
+        { "<sha256>" + Sha256::of(other).toHex() + "</sha256>", kDiffers, "cAutoUpdate.FileReceived Error (0): " },
+        { "<sha256>9f86d081</sha256>", "title=Error (the catalogue's checksum for this package cannot be used)",
+            "cAutoUpdate.FileReceived Error (0): " },
+        // The server announces a byte more than the catalogue's length: refused before it is kept.
+        { "<length>262143</length>", kDiffers, "cAutoUpdate.Error Error (0): " },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.element.constData());
+        const DigestRun run = pressUpdate(c.element);
         ASSERT_TRUE(run.outcome.endedInTime);
         EXPECT_FALSE(run.outcome.crashed);
-        EXPECT_TRUE(run.outcome.out.contains(QLatin1String("title=Error (The "))) << run.outcome.out.toStdString();
+        EXPECT_TRUE(run.outcome.out.contains(QLatin1String(c.title))) << run.outcome.out.toStdString();
         EXPECT_TRUE(run.outcome.out.contains(QLatin1String("package: present=0"))) << run.outcome.out.toStdString();
-        EXPECT_TRUE(run.outcome.err.contains(QLatin1String("cAutoUpdate.FileReceived Error (0): "))) << run.outcome.err.toStdString();
+        EXPECT_TRUE(run.outcome.err.contains(QLatin1String(c.report))) << run.outcome.err.toStdString();
         EXPECT_FALSE(called(run, "pkgutil")) << "never validated";
         EXPECT_FALSE(called(run, "xdg-open")) << "never opened";
     }

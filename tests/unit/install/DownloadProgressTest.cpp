@@ -103,10 +103,10 @@ TEST(DownloadProgress, FailureKeepsTheBarAndTheCancelButton)
     DownloadProgress progress;
     progress.downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
     progress.progressed(3 * 1048576, 10 * 1048576);
-    progress.failed(QStringLiteral("Connection refused"));
+    progress.failed(QStringLiteral("the server could not be reached"));
     ProgressTexts t = progress.texts(words);
     EXPECT_EQ(progress.state(), ProgressState::TransferFailed);
-    EXPECT_EQ(t.title, QStringLiteral("Error Connection refused"));
+    EXPECT_EQ(t.title, QStringLiteral("Error (the server could not be reached)"));
     EXPECT_EQ(t.progress, QStringLiteral("3 MB / 10 MB"));
     EXPECT_EQ(t.barValue, 3 * 1048576);
     EXPECT_EQ(t.buttonCaption, QStringLiteral("Cancel"));
@@ -128,6 +128,48 @@ TEST(DownloadProgress, RejectedPackageShowsTheReasonInParentheses)
     const ProgressTexts t = progress.texts(words);
     EXPECT_EQ(t.title, QStringLiteral("Error (The installer is not correctly signed)"));
     EXPECT_EQ(t.buttonCaption, QStringLiteral("OK"));
+}
+
+TEST(DownloadProgress, WhileTheDownloadWaitsOrResumesTheTitleSaysSoInEitherLanguage)
+{
+    const struct {
+        const char *language;
+        const char *lost;
+        const char *busy;
+        const char *resuming;
+        const char *downloading;
+    } table[] = {
+        { "en-GB", "Connection lost, retrying in 4 s (attempt 2 of 5)", "Server busy, retrying in 30 s (attempt 5 of 5)",
+            "Resuming at 1.2 GB", "Downloading Lumora 2.1.0" },
+        { "de-DE", "Verbindung unterbrochen, neuer Versuch in 4 s (Versuch 2 von 5)",
+            "Server ausgelastet, neuer Versuch in 30 s (Versuch 5 von 5)", "Fortsetzen bei 1,2 GB",
+            "Wird geladen: Lumora 2.1.0" },
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.language);
+        const ProgressWords spoken = progressWords(QString::fromLatin1(row.language));
+        DownloadProgress progress;
+        progress.downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+        progress.progressed(1288490189, 2 * 1073741824LL);
+        progress.retrying({ RetryNotice::Reason::ConnectionLost, 4, 2, 5 });
+        EXPECT_EQ(progress.texts(spoken).title, QString::fromUtf8(row.lost));
+        EXPECT_EQ(progress.texts(spoken).progress, QStringLiteral("1229 MB / 2048 MB")); // the bar stays
+        progress.retrying({ RetryNotice::Reason::ServerBusy, 30, 5, 5 });
+        EXPECT_EQ(progress.texts(spoken).title, QString::fromUtf8(row.busy));
+        progress.resuming(1288490189);
+        EXPECT_EQ(progress.texts(spoken).title, QString::fromUtf8(row.resuming));
+        // Bytes arrive again: back to what is downloaded.
+        progress.progressed(1288490189 + 65536, 2 * 1073741824LL);
+        EXPECT_EQ(progress.texts(spoken).title, QString::fromUtf8(row.downloading));
+        EXPECT_EQ(progress.state(), ProgressState::Downloading);
+    }
+    // Outside a running download they change nothing.
+    DownloadProgress failed;
+    failed.downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
+    failed.failed(QStringLiteral("the connection was interrupted"));
+    failed.retrying({ RetryNotice::Reason::ConnectionLost, 4, 2, 5 });
+    failed.resuming(100);
+    EXPECT_EQ(failed.texts(words).title, QStringLiteral("Error (the connection was interrupted)"));
 }
 
 TEST(DownloadProgress, UnknownTotalShowsTheBusyBar)

@@ -1,4 +1,5 @@
 #include "BackgroundDigest.h"
+#include "DownloadHarness.h"
 #include "LoopbackServer.h"
 #include "PackageDigest.h"
 #include "RecordingWindows.h"
@@ -29,39 +30,6 @@ using namespace kestrin::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// One download through a real connection into a recording progress window.
-struct Download {
-    explicit Download(cAutoUpdate::Settings settings = {})
-        : connection(std::make_unique<cAutoUpdate>(
-            windows, [this](bool isSelf) { installs.push_back(isSelf); }, std::move(settings)))
-    {
-        connection->UpdateName = QStringLiteral("Lumora");
-        connection->UpdateVersion = QStringLiteral("2.1.0");
-    }
-
-    // Starts the transfer and waits for its end.
-    bool run(const QString &url, const QString &destination, int ms = 30'000)
-    {
-        QSignalSpy ended(connection.get(), &cAutoUpdate::ended);
-        connection->UpdateURL = url;
-        connection->Update(destination);
-        return !ended.isEmpty() || ended.wait(ms);
-    }
-
-    RecordingWindow &window() { return *windows.window; }
-    QString title() { return window().texts().title; }
-
-    RecordingWindows windows;
-    std::vector<bool> installs;
-    std::unique_ptr<cAutoUpdate> connection;
-};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A small file system of its own, mounted for the life of the object where this process may mount
 // (Linux only: elsewhere the tests that need one are skipped).
@@ -133,6 +101,11 @@ TEST_F(DownloadTest, WholeBodyIsWrittenAndHandedToTheInstallation)
     ASSERT_EQ(server.userAgents.size(), 1);
     EXPECT_EQ(server.userAgents.first(), userAgent());
     EXPECT_TRUE(server.userAgents.first().startsWith("Kestrin/12.0.0 (")) << server.userAgents.first().constData();
+    // The package as it is stored, never compressed on the way; the whole of it.
+    EXPECT_EQ(server.requestHeader(0, "Accept-Encoding"), QByteArray("identity"));
+    EXPECT_TRUE(server.requestHeader(0, "Range").isEmpty());
+    // The temporary file became the package: nothing else is left beside it.
+    EXPECT_EQ(filesIn(folder.path()), QStringList { QStringLiteral("Lumora.pkg") });
 }
 
 TEST_F(DownloadTest, TheUpdatersOwnPackageIsInstalledAsSuch)
@@ -147,21 +120,66 @@ TEST_F(DownloadTest, TheUpdatersOwnPackageIsInstalledAsSuch)
     }
 }
 
-TEST_F(DownloadTest, AnErrorStatusStillDeliversItsBodyToValidation)
+TEST_F(DownloadTest, OnlyAnAnswerInTwoHundredsWithABodySentAsItIsIsAPackage)
 {
-    // The status is not examined: the body is saved and validation rejects it.
-    server.route(QStringLiteral("/missing.pkg"), { .status = 404, .bodySize = 5000 });
-    server.route(QStringLiteral("/broken.pkg"), { .status = 500, .bodySize = 70'000 });
-    for (const char *path : { "/missing.pkg", "/broken.pkg" }) {
+    const struct {
+        const char *what;
+        QList<Answer> answers;
+        const char *title;
+        int requests; // permanent failures are not retried; transient ones are, five times in all
+    } table[] = {
+        { "404", { { .status = 404, .bodySize = 5000 } }, "Error (the server answered 404 Not Found)", 1 },
+        { "403", { { .status = 403, .bodySize = 5000 } }, "Error (the server answered 403 Forbidden)", 1 },
+        { "410", { { .status = 410, .bodySize = 5000 } }, "Error (the server answered 410 Gone)", 1 },
+        { "an unknown status", { { .status = 499, .bodySize = 5000 } }, "Error (the server answered 499)", 1 },
+        { "500 every time", { { .status = 500, .bodySize = 70'000 } },
+            "Error (the server answered 500 Internal Server Error)", 5 },
+        { "an empty 200", { { .status = 200, .bodySize = 0 } }, "Error (the server sent an empty file)", 1 },
+        { "204", { { .status = 204, .bodySize = 0 } }, "Error (the server sent an empty file)", 1 },
+        { "gzip although identity was asked for",
+            { { .bodySize = 5000, .headers = { { "Content-Encoding", "gzip" } } } },
+            "Error (the server sent the package compressed)", 1 },
+        { "a redirect without a Location", { { .status = 302, .bodySize = 10 } }, "Error (the server answered 302 Found)", 1 },
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir here;
+        LoopbackServer site;
+        ASSERT_TRUE(site.listen());
+        site.routeSequence(QStringLiteral("/Lumora.pkg"), row.answers);
         Download download;
-        ASSERT_TRUE(download.run(server.url(QString::fromLatin1(path)), destination()));
-        EXPECT_EQ(download.installs.size(), 1u) << path;
-        EXPECT_EQ(download.title(), QStringLiteral("Installing...")) << path;
-        EXPECT_EQ(QFile(destination()).size(), path[1] == 'm' ? 5000 : 70'000) << path;
+        ASSERT_TRUE(download.run(site.url(QStringLiteral("/Lumora.pkg")), here.filePath(QStringLiteral("Lumora.pkg"))));
+        EXPECT_TRUE(download.installs.empty());
+        EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+        EXPECT_EQ(download.title(), QString::fromUtf8(row.title));
+        EXPECT_EQ(download.window().texts().buttonCaption, QStringLiteral("Cancel"));
+        EXPECT_EQ(site.requests.size(), row.requests);
+        EXPECT_TRUE(filesIn(here.path()).isEmpty()) << filesIn(here.path()).join(' ').toStdString();
+        EXPECT_FALSE(download.connection->isTransferring());
     }
 }
 
-TEST_F(DownloadTest, BrokenTransfersAreFailuresNotPackages)
+TEST_F(DownloadTest, TheUserReadsASentenceAndTheLogKeepsTheDetail)
+{
+    server.route(QStringLiteral("/Lumora.pkg"), { .status = 404, .bodySize = 5000 });
+    LogCapture log(3);
+    Download download;
+    ASSERT_TRUE(download.run(server.url(QStringLiteral("/Lumora.pkg")), destination()));
+    EXPECT_EQ(download.title(), QStringLiteral("Error (the server answered 404 Not Found)"));
+    const QStringList reports = log.matching(QStringLiteral("cAutoUpdate.Error Error (404): "));
+    ASSERT_EQ(reports.size(), 1) << log.lines().join('\n').toStdString();
+    EXPECT_TRUE(reports.first().contains(server.url(QStringLiteral("/Lumora.pkg")))) << reports.first().toStdString();
+
+    // In German, too.
+    EXPECT_EQ(userSentence({ DownloadProblem::Status, 404 }, QStringLiteral("de-DE")),
+        QStringLiteral("der Server antwortete mit 404 Not Found"));
+    EXPECT_EQ(userSentence({ DownloadProblem::NoSpace, 0, std::nullopt, qint64(2.1 * (1 << 30)), qint64(0.4 * (1 << 30)) }),
+        QStringLiteral("not enough free space: needs 2.1 GB, 0.4 GB free"));
+    EXPECT_EQ(userSentence({ DownloadProblem::NoSpace, 0, std::nullopt, qint64(2.1 * (1 << 30)), qint64(0.4 * (1 << 30)) },
+                  QStringLiteral("de-DE")),
+        QStringLiteral("nicht genug freier Speicher: benötigt 2,1 GB, 0,4 GB frei"));
+}
+TEST_F(DownloadTest, BrokenTransfersAreRetriedAndThenFailuresNotPackages)
 {
     const struct {
         const char *path;
@@ -177,18 +195,25 @@ TEST_F(DownloadTest, BrokenTransfersAreFailuresNotPackages)
     for (const auto &row : table) {
         SCOPED_TRACE(row.path);
         server.route(QString::fromLatin1(row.path), row.answer);
+        server.requests.clear();
         Download download;
         ASSERT_TRUE(download.run(server.url(QString::fromLatin1(row.path)), destination()));
         EXPECT_TRUE(download.installs.empty());
         EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
-        EXPECT_TRUE(download.title().startsWith(QStringLiteral("Error "))) << download.title().toStdString();
+        EXPECT_EQ(download.title(), QStringLiteral("Error (the connection was interrupted)"));
         EXPECT_EQ(download.window().texts().buttonCaption, QStringLiteral("Cancel"));
         EXPECT_FALSE(download.connection->isTransferring());
-        // The partial file is there for Cancel to remove.
-        EXPECT_TRUE(QFile::exists(destination()));
+        // Five attempts, each from the start: the server allows no ranges.
+        EXPECT_EQ(server.requests.size(), 5);
+        for (int i = 0; i < server.requests.size(); ++i)
+            EXPECT_TRUE(server.requestHeader(int(server.heads.size()) - 1 - i, "Range").isEmpty());
+        EXPECT_EQ(download.window().events.count(QStringLiteral("Retrying 2 of 5 in 1 s")), 1)
+            << download.window().events.join('\n').toStdString();
+        EXPECT_EQ(download.window().titles.first(), QStringLiteral("Connection lost, retrying in 1 s (attempt 2 of 5)"));
+        // Nothing is left for the installer, nor for Cancel to remove.
+        EXPECT_TRUE(filesIn(folder.path()).isEmpty()) << filesIn(folder.path()).join(' ').toStdString();
     }
 }
-
 TEST_F(DownloadTest, NoLengthReadsToTheEndAndShowsWhatArrived)
 {
     const qint64 size = 2 * 1048576 + 300'000;
@@ -204,14 +229,15 @@ TEST_F(DownloadTest, NoLengthReadsToTheEndAndShowsWhatArrived)
     EXPECT_EQ(download.window().texts().progress, QStringLiteral("2 MB / 2 MB"));
 }
 
-TEST_F(DownloadTest, TimeOutCountsTheTimeWithoutBytes)
+TEST_F(DownloadTest, TheLowSpeedLimitEndsAnAttemptThatTrickles)
 {
     // The margins are wide: the server shares this thread, and a loaded machine may hold a piece
-    // back for a while without it counting as a pause of the server's.
-    cAutoUpdate::Settings settings;
-    settings.idleTimeout = 1500ms;
+    // back for a while without it counting as slow.
+    cAutoUpdate::Settings settings = fast();
+    settings.lowSpeedBytesPerSecond = 1024;
+    settings.lowSpeedTime = 1500ms;
 
-    // A trickle that takes longer than the time-out in all, but never pauses anywhere near that long.
+    // A trickle that takes far longer than the window in all, but stays above the limit.
     server.route(
         QStringLiteral("/trickle.pkg"), { .bodySize = 24 * 512, .pieceDelayMs = 100, .pieceSize = 512 });
     Download slow(settings);
@@ -219,16 +245,22 @@ TEST_F(DownloadTest, TimeOutCountsTheTimeWithoutBytes)
     EXPECT_EQ(slow.installs.size(), 1u);
     EXPECT_EQ(QFile(destination(QStringLiteral("a.pkg"))).size(), 24 * 512);
 
-    // A stall in the middle.
+    // A stall in the middle, and one below the limit: each attempt ends, the last one fails.
     server.route(QStringLiteral("/stall.pkg"),
         { .bodySize = 1048576, .sendOnly = 100'000, .then = Answer::Then::Stall });
-    Download stalled(settings);
-    ASSERT_TRUE(stalled.run(server.url(QStringLiteral("/stall.pkg")), destination(QStringLiteral("b.pkg"))));
-    EXPECT_TRUE(stalled.installs.empty());
-    EXPECT_EQ(stalled.title(), QStringLiteral("Error Operation timed out"));
-    EXPECT_FALSE(stalled.connection->isTransferring());
+    server.route(QStringLiteral("/drip.pkg"), { .bodySize = 1048576, .pieceDelayMs = 200, .pieceSize = 64 });
+    settings.retry.attempts = 2;
+    for (const char *path : { "/stall.pkg", "/drip.pkg" }) {
+        SCOPED_TRACE(path);
+        Download stalled(settings);
+        ASSERT_TRUE(stalled.run(server.url(QString::fromLatin1(path)), destination(QStringLiteral("b.pkg"))));
+        EXPECT_TRUE(stalled.installs.empty());
+        EXPECT_EQ(stalled.title(), QStringLiteral("Error (the server stopped sending)"));
+        EXPECT_FALSE(stalled.connection->isTransferring());
+        EXPECT_EQ(server.requests.count(QString::fromLatin1(path)), 2);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5'000));
 }
-
 TEST_F(DownloadTest, UnreachableServerAndUnsupportedAddressesFail)
 {
     // A port nobody listens on.
@@ -237,24 +269,28 @@ TEST_F(DownloadTest, UnreachableServerAndUnsupportedAddressesFail)
     const QString refused = closed->url(QStringLiteral("/x.pkg"));
     closed.reset();
 
-    // Addresses that are not fetched at all: refused before anything is written, so nothing of
-    // the local file system (/etc/passwd) can have been read into the package.
-    for (const QString &url : { QStringLiteral("file:///etc/passwd.pkg"), QStringLiteral("ftp://127.0.0.1/x.pkg"),
-             QStringLiteral("data:,x.pkg"), QStringLiteral("https:///x.pkg"), QStringLiteral("x.pkg") }) {
-        SCOPED_TRACE(url.toStdString());
+    const struct {
+        QString url;
+        const char *title;
+    } table[] = {
+        { refused, "Error (the server could not be reached)" },
+        { QStringLiteral("file:///etc/passwd.pkg"), "Error (the package's address cannot be used)" },
+        { QStringLiteral("ftp://127.0.0.1/x.pkg"), "Error (the package's address cannot be used)" },
+        { QStringLiteral("data:,x.pkg"), "Error (the package's address cannot be used)" },
+        { QStringLiteral("https:///x.pkg"), "Error (the package's address cannot be used)" },
+        { QStringLiteral("x.pkg"), "Error (the package's address cannot be used)" },
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.url.toStdString());
         Download download;
-        ASSERT_TRUE(download.run(url, destination()));
+        ASSERT_TRUE(download.run(row.url, destination()));
         EXPECT_TRUE(download.installs.empty());
         EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
-        EXPECT_FALSE(QFileInfo::exists(destination()));
+        EXPECT_EQ(download.title(), QString::fromUtf8(row.title));
     }
-
-    Download download;
-    ASSERT_TRUE(download.run(refused, destination()));
-    EXPECT_TRUE(download.installs.empty());
-    EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+    // Nothing was read from the local file system.
+    EXPECT_TRUE(filesIn(folder.path()).isEmpty());
 }
-
 TEST_F(DownloadTest, VanishedOrUnwritableTemporaryFolderFails)
 {
     server.route(QStringLiteral("/Lumora.pkg"), { .bodySize = 1000 });
@@ -263,7 +299,7 @@ TEST_F(DownloadTest, VanishedOrUnwritableTemporaryFolderFails)
         ASSERT_TRUE(download.run(
             server.url(QStringLiteral("/Lumora.pkg")), folder.filePath(QStringLiteral("gone/Lumora.pkg"))));
         EXPECT_TRUE(download.installs.empty());
-        EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+        EXPECT_EQ(download.title(), QStringLiteral("Error (the package could not be saved)"));
         EXPECT_TRUE(server.requests.isEmpty()); // nothing was fetched
     }
 
@@ -285,11 +321,10 @@ TEST_F(DownloadTest, VanishedOrUnwritableTemporaryFolderFails)
     ASSERT_TRUE(
         download.run(server.url(QStringLiteral("/Lumora.pkg")), readOnly + QStringLiteral("/Lumora.pkg")));
     EXPECT_TRUE(download.installs.empty());
-    EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
-    EXPECT_FALSE(QFile::exists(readOnly + QStringLiteral("/Lumora.pkg")));
+    EXPECT_EQ(download.title(), QStringLiteral("Error (the package could not be saved)"));
+    EXPECT_TRUE(filesIn(readOnly).isEmpty());
 }
-
-TEST_F(DownloadTest, FullDiskFailsTheTransferAndCancelFreesTheSpace)
+TEST_F(DownloadTest, NotEnoughFreeSpaceFailsBeforeOrWhileWritingAndLeavesNothing)
 {
     const QString small = folder.filePath(QStringLiteral("small"));
     ASSERT_TRUE(QDir().mkdir(small));
@@ -300,58 +335,79 @@ TEST_F(DownloadTest, FullDiskFailsTheTransferAndCancelFreesTheSpace)
         ASSERT_TRUE(rerunWhereMountingWorks()) << "no small file system can be mounted here";
         return;
     }
-
-    server.route(QStringLiteral("/big.pkg"), { .bodySize = 3 * 1048576 });
-    Download download;
     const QString target = small + QStringLiteral("/big.pkg");
-    ASSERT_TRUE(download.run(server.url(QStringLiteral("/big.pkg")), target));
-    EXPECT_TRUE(download.installs.empty());
-    EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
-    EXPECT_EQ(download.title(), QStringLiteral("Error No space left on device"));
-    EXPECT_FALSE(download.connection->isTransferring());
 
-    // What Cancel does: stop (a no-op now) and remove the partial package.
-    download.connection->Disconnect();
-    GlobalMod::DeleteUsingShell(download.connection->localPath);
-    EXPECT_FALSE(QFile::exists(target));
+    // Known from the catalogue: refused before any request.
+    server.route(QStringLiteral("/big.pkg"), { .bodySize = 3 * 1048576 });
+    {
+        Download download;
+        download.connection->UpdateLength = 3 * 1048576;
+        ASSERT_TRUE(download.run(server.url(QStringLiteral("/big.pkg")), target));
+        EXPECT_TRUE(download.installs.empty());
+        EXPECT_EQ(download.title(), QStringLiteral("Error (not enough free space: needs 3 MB, 1 MB free)"));
+        EXPECT_TRUE(server.requests.isEmpty());
+    }
+    // Known from the answer's length: refused before the first byte is written.
+    {
+        Download download;
+        ASSERT_TRUE(download.run(server.url(QStringLiteral("/big.pkg")), target));
+        EXPECT_EQ(download.title(), QStringLiteral("Error (not enough free space: needs 3 MB, 1 MB free)"));
+        EXPECT_EQ(server.requests.size(), 1);
+        EXPECT_TRUE(filesIn(small).isEmpty());
+    }
+    // Not known: the disk fills up, the transfer fails, and the space is free again.
+    server.route(QStringLiteral("/nolength.pkg"), { .bodySize = 3 * 1048576, .announceLength = false });
+    {
+        Download download;
+        ASSERT_TRUE(download.run(server.url(QStringLiteral("/nolength.pkg")), target));
+        EXPECT_EQ(download.title(), QStringLiteral("Error (not enough free space)"));
+        EXPECT_FALSE(download.connection->isTransferring());
+        EXPECT_TRUE(filesIn(small).isEmpty());
+        EXPECT_EQ(server.requests.size(), 2); // not retried
+    }
 }
-
-TEST_F(DownloadTest, DisconnectStopsTheTransferQuietly)
+TEST_F(DownloadTest, DisconnectAndCancelStopTheTransferQuietlyAndLeaveNothing)
 {
     server.route(QStringLiteral("/stall.pkg"),
         { .bodySize = 1048576, .sendOnly = 200'000, .then = Answer::Then::Stall });
-    Download download;
-    QSignalSpy ended(download.connection.get(), &cAutoUpdate::ended);
-    download.connection->UpdateURL = server.url(QStringLiteral("/stall.pkg"));
-    download.connection->Update(destination());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(destination()).size() >= 200'000; }, 10'000));
-    EXPECT_TRUE(download.connection->isTransferring());
+    for (const bool cancel : { false, true }) {
+        SCOPED_TRACE(cancel ? "Cancel" : "Disconnect");
+        Download download;
+        QSignalSpy ended(download.connection.get(), &cAutoUpdate::ended);
+        download.connection->UpdateURL = server.url(QStringLiteral("/stall.pkg"));
+        download.connection->Update(destination());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return download.window().lastReceived >= 200'000; }, 10'000));
+        EXPECT_TRUE(download.connection->isTransferring());
+        // Only the temporary file, under another name.
+        ASSERT_EQ(filesIn(folder.path()).size(), 1);
+        EXPECT_TRUE(filesIn(folder.path()).first().endsWith(QStringLiteral(".part")));
 
-    download.connection->Disconnect();
-    EXPECT_FALSE(download.connection->isTransferring());
-    QTest::qWait(200);
-    EXPECT_TRUE(ended.isEmpty());
-    EXPECT_TRUE(download.installs.empty());
-    EXPECT_EQ(download.window().progress.state(), ProgressState::Downloading);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5'000));
-    // The file is closed and can go.
-    GlobalMod::DeleteUsingShell(destination());
-    EXPECT_FALSE(QFile::exists(destination()));
-    download.connection->Disconnect(); // again: no effect
+        if (cancel)
+            download.connection->Cancel();
+        else
+            download.connection->Disconnect();
+        EXPECT_FALSE(download.connection->isTransferring());
+        EXPECT_TRUE(filesIn(folder.path()).isEmpty());
+        QTest::qWait(200);
+        EXPECT_TRUE(ended.isEmpty());
+        EXPECT_TRUE(download.installs.empty());
+        EXPECT_EQ(download.window().progress.state(), ProgressState::Downloading);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.openConnections() == 0; }, 5'000));
+        download.connection->Disconnect(); // again: no effect
+    }
 }
-
-TEST_F(DownloadTest, RedirectsAreFollowedWithinTheSameSafety)
+TEST_F(DownloadTest, RedirectsAreFollowedOnlyToHttps)
 {
+    // From http to http: refused, whatever the start.
     server.route(QStringLiteral("/real.pkg"), { .bodySize = 4096 });
     server.route(QStringLiteral("/moved.pkg"),
         { .status = 302, .location = server.url(QStringLiteral("/real.pkg")).toLatin1() });
     Download download;
     ASSERT_TRUE(download.run(server.url(QStringLiteral("/moved.pkg")), destination()));
-    EXPECT_EQ(download.installs.size(), 1u);
-    EXPECT_EQ(readAll(destination()), bodyBytes(0, 4096));
-    EXPECT_EQ(server.requests.first(), QStringLiteral("/moved.pkg"));
-    EXPECT_EQ(server.requests.last(), QStringLiteral("/real.pkg"));
-    EXPECT_EQ(server.requests.count(QStringLiteral("/real.pkg")), 1);
+    EXPECT_TRUE(download.installs.empty());
+    EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+    EXPECT_EQ(download.title(), QStringLiteral("Error (the address leads to an unencrypted page)"));
+    EXPECT_EQ(server.requests, QStringList { QStringLiteral("/moved.pkg") });
 }
 
 TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
@@ -365,17 +421,20 @@ TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
     secure.route(QStringLiteral("/Lumora.pkg"), { .bodySize = 100'000 });
     secure.route(QStringLiteral("/downgrade.pkg"),
         { .status = 302, .location = server.url(QStringLiteral("/Lumora.pkg")).toLatin1() });
+    secure.route(QStringLiteral("/moved.pkg"), { .status = 301, .location = "/Lumora.pkg" });
     server.route(QStringLiteral("/Lumora.pkg"), { .bodySize = 100'000 });
 
-    // A certificate nobody vouches for.
+    // A certificate nobody vouches for: not retried.
     {
         Download download;
         ASSERT_TRUE(download.run(secure.url(QStringLiteral("/Lumora.pkg")), destination()));
         EXPECT_TRUE(download.installs.empty());
         EXPECT_EQ(download.window().progress.state(), ProgressState::TransferFailed);
+        EXPECT_EQ(download.title(), QStringLiteral("Error (the server's identity could not be verified)"));
+        EXPECT_FALSE(download.window().events.join(' ').contains(QStringLiteral("Retrying")));
     }
 
-    cAutoUpdate::Settings trusting;
+    cAutoUpdate::Settings trusting = fast();
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.addCaCertificate(certificate);
     trusting.tls = tls;
@@ -384,6 +443,15 @@ TEST_F(DownloadTest, TlsPeersAreVerifiedAndNeverDowngraded)
         ASSERT_TRUE(download.run(secure.url(QStringLiteral("/Lumora.pkg")), destination()));
         EXPECT_EQ(download.installs.size(), 1u);
         EXPECT_EQ(readAll(destination()), bodyBytes(0, 100'000));
+    }
+    // From https to https, a relative address: followed.
+    {
+        Download download(trusting);
+        ASSERT_TRUE(download.run(secure.url(QStringLiteral("/moved.pkg")), destination(QStringLiteral("m.pkg"))));
+        EXPECT_EQ(download.installs.size(), 1u);
+        EXPECT_EQ(readAll(destination(QStringLiteral("m.pkg"))), bodyBytes(0, 100'000));
+        EXPECT_EQ(secure.requests.mid(secure.requests.size() - 2),
+            (QStringList { QStringLiteral("/moved.pkg"), QStringLiteral("/Lumora.pkg") }));
     }
     // From https to http: not followed.
     {
@@ -456,7 +524,6 @@ TEST_F(DownloadTest, APackageThatDiffersFromItsDigestIsRemovedAndNeverInstalled)
         { "cut short with no length announced",
             { .bodySize = size, .announceLength = false, .sendOnly = size - 1000, .then = Answer::Then::Close },
             digestOf(bodyBytes(0, size)) },
-        { "an error page in its place", { .status = 404, .bodySize = 9 }, digestOf(bodyBytes(0, size)) },
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.what);
@@ -468,7 +535,8 @@ TEST_F(DownloadTest, APackageThatDiffersFromItsDigestIsRemovedAndNeverInstalled)
         EXPECT_TRUE(download.installs.empty()) << "never validated, never opened";
         EXPECT_FALSE(QFile::exists(destination()));
         EXPECT_EQ(download.window().progress.state(), ProgressState::Finished);
-        EXPECT_EQ(download.title(), QStringLiteral("Error (The package does not match the catalogue's sha256)"));
+        EXPECT_EQ(download.title(), QStringLiteral("Error (the package differs from the one the catalogue describes)"));
+        EXPECT_TRUE(filesIn(folder.path()).isEmpty());
         EXPECT_EQ(download.window().texts().buttonCaption, QStringLiteral("OK"));
         const QStringList reports = log.matching(QStringLiteral("cAutoUpdate.FileReceived Error (0): "));
         ASSERT_EQ(reports.size(), 1) << log.lines().join('\n').toStdString();
@@ -488,7 +556,7 @@ TEST_F(DownloadTest, AMalformedDigestRefusesTheDownloadBeforeAnyRequest)
         ASSERT_TRUE(download.run(server.url(QStringLiteral("/Lumora.pkg")), destination()));
         EXPECT_TRUE(download.installs.empty());
         EXPECT_FALSE(QFile::exists(destination()));
-        EXPECT_EQ(download.title(), QStringLiteral("Error (The catalogue's sha256 for this package cannot be used)"));
+        EXPECT_EQ(download.title(), QStringLiteral("Error (the catalogue's checksum for this package cannot be used)"));
         EXPECT_EQ(log.matching(QStringLiteral("cAutoUpdate.FileReceived Error (0): The package of Lumora 2.1.0 is not "
                                               "downloaded: ")).size(), 1)
             << log.lines().join('\n').toStdString();

@@ -373,7 +373,9 @@ TEST_F(UpdateStarterTest, UpdatesToBuyAndNonPackagesGoToTheBrowser)
 TEST_F(UpdateStarterTest, FreePackageIsDownloadedIntoTheTemporaryFolder)
 {
     // The address points nowhere that answers: only the start is looked at here.
-    const ProductRef p = product(true, QStringLiteral("http://127.0.0.1:9/a/b/Lumora%2F..%2Fx.PKG"));
+    auto entry = std::make_shared<updateProduct>(*product(true, QStringLiteral("http://127.0.0.1:9/a/b/Lumora%2F..%2Fx.PKG")));
+    entry->length = 123'456;
+    const ProductRef p = entry;
     start(p);
     EXPECT_EQ(selectedProduct, p);
     EXPECT_EQ(downloadedFile, tempDir + QStringLiteral("/Lumora%2F..%2Fx.PKG"));
@@ -383,6 +385,10 @@ TEST_F(UpdateStarterTest, FreePackageIsDownloadedIntoTheTemporaryFolder)
     EXPECT_EQ(windows.window->associated->UpdateName, QStringLiteral("Lumora"));
     EXPECT_EQ(windows.window->associated->UpdateVersion, QStringLiteral("2.1.0"));
     EXPECT_EQ(windows.window->associated->localPath, downloadedFile);
+    // The entry's length and product go with it: the download must match the one, and keeps at most
+    // one partial package for the other.
+    EXPECT_EQ(windows.window->associated->UpdateLength, std::optional<qint64>(123'456));
+    EXPECT_EQ(windows.window->associated->UpdateProductID, p->productID);
     EXPECT_EQ(windows.window->texts().title, QStringLiteral("Downloading Lumora 2.1.0"));
     delete windows.window->associated; // the recording window does not own it
 }

@@ -32,9 +32,21 @@ struct LoopbackServer::Connection {
     bool waiting = false; // a trickle's next piece is due later
     QString path;
     Answer answer;
-    qint64 sent = 0;
+    qint64 sent = 0; // the position in the body
     qint64 limit = 0;
 };
+
+QByteArray LoopbackServer::requestHeader(int index, const QByteArray &name) const
+{
+    if (index < 0 || index >= heads.size())
+        return {};
+    for (const QByteArray &line : heads[index].split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
 
 LoopbackServer::LoopbackServer(QObject *parent)
     : QObject(parent)
@@ -124,27 +136,55 @@ void LoopbackServer::readRequest(Connection *connection)
             userAgent = line.mid(qsizetype(sizeof("user-agent:")) - 1).trimmed();
     }
     userAgents << userAgent;
+    heads << connection->request.left(end);
+    const int index = int(heads.size()) - 1;
     connection->answering = true;
     connection->path = path;
-    connection->answer = m_routes.value(path, Answer { 404, 9 });
+    QList<Answer> &answers = m_routes[path];
+    if (answers.isEmpty())
+        answers.append(Answer { 404, 9 });
+    connection->answer = answers.size() > 1 ? answers.takeFirst() : answers.first();
     if (!connection->answer.content.isEmpty())
         connection->answer.bodySize = connection->answer.content.size();
     const Answer &answer = connection->answer;
 
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";
+    qint64 from = 0;
+    int status = answer.status;
+    const QByteArray range = requestHeader(index, "Range");
+    const QByteArray ifRange = requestHeader(index, "If-Range");
+    if (answer.ranges && range.startsWith("bytes=") && range.endsWith('-')
+        && (ifRange.isEmpty() || ifRange == answer.etag)) {
+        from = range.mid(6, range.size() - 7).toLongLong();
+        if (from > 0 && from < answer.bodySize)
+            status = 206;
+        else
+            from = 0;
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Scripted\r\n";
     head += "Content-Type: application/octet-stream\r\n";
     if (answer.announceLength)
         head += "Content-Length: "
-            + QByteArray::number(answer.announcedLength >= 0 ? answer.announcedLength : answer.bodySize)
+            + QByteArray::number((answer.announcedLength >= 0 ? answer.announcedLength : answer.bodySize) - from)
             + "\r\n";
     else
         head += "Connection: close\r\n";
+    if (status == 206)
+        head += "Content-Range: bytes " + QByteArray::number(from) + '-' + QByteArray::number(answer.bodySize - 1) + '/'
+            + QByteArray::number(answer.bodySize) + "\r\n";
+    if (answer.ranges)
+        head += "Accept-Ranges: bytes\r\n";
+    if (!answer.etag.isEmpty())
+        head += "ETag: " + answer.etag + "\r\n";
     if (!answer.location.isEmpty())
         head += "Location: " + answer.location + "\r\n";
+    for (const auto &[name, value] : answer.headers)
+        head += name + ": " + value + "\r\n";
     head += "\r\n";
     connection->request = rest; // a kept-alive connection may bring the next request
-    connection->sent = 0;
+    connection->sent = from;
     connection->limit = answer.sendOnly >= 0 ? std::min(answer.sendOnly, answer.bodySize) : answer.bodySize;
+    if (connection->limit < from)
+        connection->limit = from;
     connection->socket->write(head);
     pump(connection);
 }
@@ -217,9 +257,11 @@ void LoopbackServer::release(const QString &path)
         pump(connection);
     }
     // Answers that start later do not hold either.
-    if (m_routes.contains(path) && m_routes[path].then == Answer::Then::Hold) {
-        m_routes[path].then = Answer::Then::Finish;
-        m_routes[path].sendOnly = -1;
+    for (Answer &answer : m_routes[path]) {
+        if (answer.then == Answer::Then::Hold) {
+            answer.then = Answer::Then::Finish;
+            answer.sendOnly = -1;
+        }
     }
 }
 

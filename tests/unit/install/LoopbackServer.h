@@ -39,6 +39,11 @@ struct Answer {
     qint64 sendOnly = -1; // send this many body bytes only; -1: all
     Then then = Then::Finish;
     QByteArray location; // a Location header (with status 301/302/307)
+    QList<QPair<QByteArray, QByteArray>> headers; // further header fields, as they stand
+    // Ranges: a request "Range: bytes=N-" (with an If-Range that names `etag`, or none) gets a 206
+    // with the body from byte N; `sendOnly` then still counts from the start of the body.
+    bool ranges = false;
+    QByteArray etag; // sent as ETag when not empty
     // A trickle: the body goes out in pieces of `pieceSize` bytes, one every `pieceDelayMs`.
     int pieceDelayMs = 0;
     qint64 pieceSize = 1024;
@@ -55,7 +60,9 @@ public:
     // HTTPS with this certificate and key.
     bool listenTls(const QSslCertificate &certificate, const QSslKey &key);
 
-    void route(const QString &path, const Answer &answer) { m_routes.insert(path, answer); }
+    void route(const QString &path, const Answer &answer) { m_routes.insert(path, { answer }); }
+    // One answer per request, in order; the last one answers every request after it.
+    void routeSequence(const QString &path, const QList<Answer> &answers) { m_routes.insert(path, answers); }
     // Lets every answer to `path` that holds (Then::Hold) go on to the end of its body.
     void release(const QString &path);
     QString url(const QString &path) const;
@@ -64,6 +71,9 @@ public:
     // The paths asked for, in order, and the User-Agent each request named (empty when none).
     QStringList requests;
     QList<QByteArray> userAgents;
+    QList<QByteArray> heads; // each request's whole head
+    // The value of a header field of request `index` (empty when it has none).
+    QByteArray requestHeader(int index, const QByteArray &name) const;
     // Connections that are still open (a stalled one among them).
     int openConnections() const;
 
@@ -75,7 +85,7 @@ private:
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;
-    QHash<QString, Answer> m_routes;
+    QHash<QString, QList<Answer>> m_routes;
     QList<Connection *> m_connections;
 };
 

@@ -34,6 +34,18 @@ public:
         lastReceived = bytesReceived;
         lastTotal = totalBytes;
     }
+    void Retrying(const RetryNotice &notice) override
+    {
+        progress.retrying(notice);
+        events << QStringLiteral("Retrying %1 of %2 in %3 s").arg(notice.attempt).arg(notice.attempts).arg(notice.seconds);
+        titles << texts().title;
+    }
+    void Resuming(qint64 at) override
+    {
+        progress.resuming(at);
+        events << QStringLiteral("Resuming %1").arg(at);
+        titles << texts().title;
+    }
     void TransferFailed(const QString &message) override
     {
         progress.failed(message);
@@ -59,11 +71,11 @@ public:
 
     ProgressTexts texts() const
     {
-        return progress.texts({ AppTexts::strDownloading(), AppTexts::strInstalling(),
-            AppTexts::strDownloadComplete(), GlobalMod::strError(), GlobalMod::strCancel() });
+        return progress.texts(progressWords());
     }
 
     QStringList events;
+    QStringList titles; // what the title said at each retry or resumption
     DownloadProgress progress;
     cAutoUpdate *associated = nullptr;
     bool closed = false;

@@ -53,7 +53,11 @@ protected:
     cAutoUpdate *startDownload(const Answer &answer)
     {
         server.route(QStringLiteral("/Lumora.pkg"), answer);
-        auto *connection = new cAutoUpdate(*windows, [this](bool isSelf) { installs.push_back(isSelf); });
+        cAutoUpdate::Settings settings;
+        settings.retry.firstDelay = std::chrono::milliseconds(5);
+        settings.retry.longestDelay = std::chrono::milliseconds(10);
+        auto *connection
+            = new cAutoUpdate(*windows, [this](bool isSelf) { installs.push_back(isSelf); }, settings);
         connection->UpdateName = QStringLiteral("Lumora");
         connection->UpdateVersion = QStringLiteral("2.1.0");
         connection->UpdateURL = server.url(QStringLiteral("/Lumora.pkg"));
@@ -163,8 +167,8 @@ TEST_F(ProgressWindowTest, FailureKeepsTheBarAndTheCancelCaption)
     wAutoUpdate &w = window();
     w.Downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0"));
     w.ReceivingProgressed(5 * 1048576, 10 * 1048576);
-    w.TransferFailed(QStringLiteral("Connection refused"));
-    EXPECT_EQ(w.stTitle->text(), QStringLiteral("Error Connection refused"));
+    w.TransferFailed(QStringLiteral("the server could not be reached"));
+    EXPECT_EQ(w.stTitle->text(), QStringLiteral("Error (the server could not be reached)"));
     EXPECT_EQ(w.stProgress->text(), QStringLiteral("5 MB / 10 MB"));
     EXPECT_EQ(w.pbDownload->value(), 5 * 1048576);
     EXPECT_EQ(w.btnCancel->text(), QStringLiteral("Cancel"));
@@ -174,20 +178,20 @@ TEST_F(ProgressWindowTest, FailureKeepsTheBarAndTheCancelCaption)
     EXPECT_EQ(w.stTitle->text(), QStringLiteral("Error (The installer is not correctly signed)"));
 }
 
-TEST_F(ProgressWindowTest, CancelWhileDownloadingStopsAndRemovesThePartialPackage)
+TEST_F(ProgressWindowTest, CancelWhileDownloadingStopsAndLeavesNothing)
 {
     cAutoUpdate *connection
         = startDownload({ .bodySize = 4 * 1048576, .sendOnly = 300'000, .then = Answer::Then::Stall });
     wAutoUpdate &w = *windows->window();
     EXPECT_EQ(w.Updater(), connection);
     EXPECT_EQ(connection->parent(), &w); // the window holds the connection
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(package()).size() >= 300'000; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.pbDownload->value() >= 300'000; }, 10'000));
     EXPECT_EQ(w.stTitle->text(), QStringLiteral("Downloading Lumora 2.1.0"));
 
     QSignalSpy destroyed(&w, &QObject::destroyed);
     QTest::mouseClick(w.btnCancel, Qt::LeftButton);
     EXPECT_FALSE(w.isVisible());
-    EXPECT_FALSE(QFile::exists(package()));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(refreshes, 0);
     EXPECT_EQ(windows->current(), nullptr);
     settle();
@@ -196,15 +200,15 @@ TEST_F(ProgressWindowTest, CancelWhileDownloadingStopsAndRemovesThePartialPackag
     EXPECT_TRUE(installs.empty());
 }
 
-TEST_F(ProgressWindowTest, CancelAfterAFailedTransferRemovesThePartialPackage)
+TEST_F(ProgressWindowTest, AFailedTransferLeavesNothingAndCancelCloses)
 {
     startDownload({ .bodySize = 4 * 1048576, .sendOnly = 200'000, .then = Answer::Then::Close });
     wAutoUpdate &w = *windows->window();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.state() == ProgressState::TransferFailed; }, 10'000));
-    EXPECT_TRUE(w.stTitle->text().startsWith(QStringLiteral("Error ")));
-    EXPECT_TRUE(QFile::exists(package()));
+    EXPECT_EQ(w.stTitle->text(), QStringLiteral("Error (the connection was interrupted)"));
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     QTest::mouseClick(w.btnCancel, Qt::LeftButton);
-    EXPECT_FALSE(QFile::exists(package()));
+    EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(refreshes, 0);
 }
 

@@ -1,11 +1,8 @@
 #include "CurlTransfer.h"
 
 #include <QElapsedTimer>
-#include <QNetworkProxy>
-#include <QNetworkProxyFactory>
-#include <QSocketNotifier>
 #include <QPointer>
-#include <QSslCertificate>
+#include <QSocketNotifier>
 
 #include <curl/curl.h>
 
@@ -19,35 +16,38 @@ namespace {
 CURLM *multiOf(void *handle) { return static_cast<CURLM *>(handle); }
 CURL *easyOf(void *handle) { return static_cast<CURL *>(handle); }
 
-void initialiseCurl()
+// The proxy as curl spells it; empty: go direct. The empty text is set, too: it keeps curl from
+// reading proxy variables on its own.
+QByteArray curlProxy(const Proxy &proxy)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// What Qt's system proxy settings say for `url`, as curl spells a proxy; empty: go direct. The
-// empty text is set, too: it keeps curl from reading proxy variables on its own.
-QByteArray proxyFor(const QUrl &url, QByteArray &user, QByteArray &password)
-{
-    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
-    for (const QNetworkProxy &proxy : proxies) {
-        const char *scheme = nullptr;
-        if (proxy.type() == QNetworkProxy::NoProxy)
-            return QByteArray();
-        if (proxy.type() == QNetworkProxy::HttpProxy)
-            scheme = "http://";
-        else if (proxy.type() == QNetworkProxy::Socks5Proxy)
-            scheme = "socks5h://";
-        else
-            continue;
-        user = proxy.user().toUtf8();
-        password = proxy.password().toUtf8();
-        QString host = proxy.hostName();
-        if (host.contains(QLatin1Char(':')))
-            host = QLatin1Char('[') + host + QLatin1Char(']');
-        return scheme + host.toUtf8() + ':' + QByteArray::number(proxy.port());
+    const char *scheme = nullptr;
+    switch (proxy.kind) {
+    case Proxy::Kind::Direct:
+    case Proxy::Kind::Unusable:
+        return QByteArray();
+    case Proxy::Kind::Http:
+        scheme = "http://";
+        break;
+    case Proxy::Kind::Https:
+        scheme = "https://";
+        break;
+    case Proxy::Kind::Socks4:
+        scheme = "socks4://";
+        break;
+    case Proxy::Kind::Socks4a:
+        scheme = "socks4a://";
+        break;
+    case Proxy::Kind::Socks5:
+        scheme = "socks5://";
+        break;
+    case Proxy::Kind::Socks5Hostname:
+        scheme = "socks5h://";
+        break;
     }
-    return QByteArray();
+    QString host = proxy.host;
+    if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');
+    return scheme + QUrl::toAce(host) + ':' + QByteArray::number(proxy.port);
 }
 
 // A notifier curl no longer wants: only disabled at once, deleted later, because it may be the one
@@ -74,10 +74,18 @@ CurlTransfer::~CurlTransfer()
     release();
 }
 
+void CurlTransfer::initialise()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
 void CurlTransfer::start(const Request &request, Handlers handlers)
 {
-    initialiseCurl();
+    initialise();
     m_handlers = std::move(handlers);
+    m_response = HttpResponse();
+    m_response.url = request.url;
     m_multi = curl_multi_init();
     m_easy = curl_easy_init();
     CURL *easy = easyOf(m_easy);
@@ -85,29 +93,36 @@ void CurlTransfer::start(const Request &request, Handlers handlers)
     m_url = request.url.toEncoded();
     curl_easy_setopt(easy, CURLOPT_URL, m_url.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Never from https down to http; from http, up to https as well.
-    const bool secure = request.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 50L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // An abort while the name is still being looked up does not wait for the resolver.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_errorBuffer);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(request.readSize));
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (request.tls && !request.tls->caCertificates().isEmpty()) {
-        for (const QSslCertificate &certificate : request.tls->caCertificates())
-            m_caBundle += certificate.toPem();
-        curl_blob blob { m_caBundle.data(), size_t(m_caBundle.size()), CURL_BLOB_NOCOPY };
+    curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+    if (request.connectTimeout.count() > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeout.count()));
+    if (!request.caCertificates.isEmpty()) {
+        m_caCertificates = request.caCertificates;
+        curl_blob blob { m_caCertificates.data(), size_t(m_caCertificates.size()), CURL_BLOB_NOCOPY };
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO_BLOB, &blob);
     }
-    QByteArray proxyUser, proxyPassword;
-    m_proxy = proxyFor(request.url, proxyUser, proxyPassword);
+    m_proxy = curlProxy(request.proxy);
     curl_easy_setopt(easy, CURLOPT_PROXY, m_proxy.constData());
-    if (!proxyUser.isEmpty()) {
-        // curl copies option texts.
-        curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, proxyUser.constData());
-        curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+    if (!m_proxy.isEmpty()) {
+        // Only the answer of the server counts as the head; the proxy's "200 Connection
+        // established" is not one.
+        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        if (!request.proxy.user.isEmpty()) {
+            // curl copies option texts.
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, request.proxy.user.toUtf8().constData());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, request.proxy.password.toUtf8().constData());
+            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, long(CURLAUTH_ANY));
+        }
     }
     curl_slist *headers = nullptr;
     for (const auto &[name, value] : request.headers)
@@ -175,7 +190,7 @@ size_t CurlTransfer::onBody(char *data, size_t size, size_t count, void *self)
     auto *transfer = static_cast<CurlTransfer *>(self);
     const size_t bytes = size * count;
     if (!transfer->m_handlers.sink(data, qint64(bytes))) {
-        transfer->m_sinkRefused = true;
+        transfer->m_stoppedByCaller = true;
         return 0; // curl ends the transfer with a write error
     }
     return bytes;
@@ -185,14 +200,36 @@ size_t CurlTransfer::onHeader(char *data, size_t size, size_t count, void *self)
 {
     auto *transfer = static_cast<CurlTransfer *>(self);
     const size_t bytes = size * count;
-    // The empty line ends one response's header (a redirect's as well as the final one's).
-    if ((bytes == 2 && data[0] == '\r' && data[1] == '\n') || (bytes == 1 && data[0] == '\n')) {
-        curl_off_t length = -1;
-        curl_easy_getinfo(easyOf(transfer->m_easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        if (transfer->m_handlers.headerReceived)
-            transfer->m_handlers.headerReceived(qint64(length));
-    }
+    if (!transfer->headerLine(QByteArray::fromRawData(data, qsizetype(bytes))))
+        return 0; // curl ends the transfer with a write error
     return bytes;
+}
+
+bool CurlTransfer::headerLine(const QByteArray &raw)
+{
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith("HTTP/")) {
+        // A new status line: an informational answer before it is forgotten.
+        const QList<QByteArray> parts = line.split(' ');
+        m_response.status = parts.size() > 1 ? parts[1].toInt() : 0;
+        m_response.headers.clear();
+        return true;
+    }
+    if (!line.isEmpty()) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            m_response.headers.append({ line.left(colon).trimmed(), line.mid(colon + 1).trimmed() });
+        return true;
+    }
+    // The empty line ends a head; only a final answer's counts.
+    if (m_response.status < 200 || m_headDone)
+        return true;
+    m_headDone = true;
+    if (m_handlers.head && !m_handlers.head(m_response)) {
+        m_stoppedByCaller = true;
+        return false;
+    }
+    return true;
 }
 
 void CurlTransfer::step(int socket, int events)
@@ -242,20 +279,18 @@ void CurlTransfer::finishIfDone()
         long status = 0;
         curl_easy_getinfo(easyOf(m_easy), CURLINFO_RESPONSE_CODE, &status);
         result.httpStatus = int(status);
-        char *effective = nullptr;
-        curl_easy_getinfo(easyOf(m_easy), CURLINFO_EFFECTIVE_URL, &effective);
-        result.url = QString::fromUtf8(effective ? effective : m_url.constData());
+        long proxyStatus = 0;
+        curl_easy_getinfo(easyOf(m_easy), CURLINFO_HTTP_CONNECTCODE, &proxyStatus);
+        result.proxyStatus = int(proxyStatus);
         result.ok = code == CURLE_OK;
+        result.curlCode = int(code);
+        result.stoppedByCaller = m_stoppedByCaller;
         if (!result.ok)
             result.errorMessage = QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(code));
-        const bool refused = m_sinkRefused;
         Finished finished = std::move(m_handlers.finished);
         release();
-        // The sink's own report of why it stopped stands; curl's write error adds nothing.
-        if (finished && !refused)
+        if (finished)
             finished(result);
-        else if (finished)
-            finished(Result { false, QString(), result.httpStatus, result.url });
         return;
     }
 }
