@@ -2,13 +2,16 @@
 # packages should carry is one more install() rule here. Included after the targets.
 #
 # Linux, where Debian's policy puts things: the two commands in /usr/bin, the desktop entry with its
-# icons, the AppStream metadata, the manual pages, and the copyright file and changelog in
-# /usr/share/doc/kestrin. Generated files are made at build time in generated/; every date in them
+# icons, the AppStream metadata, the manual pages, the schedule's systemd user units, and the
+# copyright file and changelog in /usr/share/doc/kestrin. Generated files are made at build time in generated/; every date in them
 # is the build's KESTRIN_SOURCE_DATE_EPOCH (cmake/Reproducible.cmake).
 #
 # On macOS the product package carries the install step's whole root image (scripts/package), so a
-# file installed here for Apple goes into it as well.
+# file installed here for Apple goes into it as well: the schedule's LaunchAgent, which launchd
+# loads in every user's graphical session at login (the package's scripts load it for the user
+# logged in at the install; cmake/Schedule.cmake makes both).
 if(APPLE)
+  install(FILES "${KESTRIN_SCHEDULE_DIR}/macos/${KESTRIN_SCHEDULE_LABEL}.plist" DESTINATION "Library/LaunchAgents")
   return()
 endif()
 
@@ -113,6 +116,12 @@ foreach(page kestrin.1 kestrin-catalogue.1)
   kestrin_gzip("${_generated}/man/${page}" "${_generated}/man/${page}.gz")
   install(FILES "${_generated}/man/${page}.gz" DESTINATION "usr/share/man/man1")
 endforeach()
+
+# --- The schedule of automatic checks: systemd user units where Debian keeps those of packages ----
+# (systemd's systemduserunitdir); the .deb's scripts enable the timer (cmake/Schedule.cmake).
+install(FILES "${KESTRIN_SCHEDULE_DIR}/linux/${KESTRIN_SCHEDULE_UNIT}.service"
+              "${KESTRIN_SCHEDULE_DIR}/linux/${KESTRIN_SCHEDULE_UNIT}.timer"
+        DESTINATION "usr/lib/systemd/user")
 
 # --- What Debian requires of every package: the copyright file and the changelog -----------------
 configure_file("${_packaging}/copyright.in" "${_generated}/doc/copyright" @ONLY)

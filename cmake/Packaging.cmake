@@ -65,6 +65,9 @@ configure_file("${PROJECT_SOURCE_DIR}/resources/packaging/macos/component.plist.
 configure_file("${PROJECT_SOURCE_DIR}/resources/packaging/macos/distribution.xml.in"
                "${KESTRIN_GENERATED_DIR}/macos/distribution.xml" @ONLY)
 
+# --- The schedule of automatic checks, both systems' files ------------------------------------------
+include(${CMAKE_CURRENT_LIST_DIR}/Schedule.cmake)
+
 # What scripts/package and the package tests need to know of this build, in one file of
 # KEY=VALUE lines (no shell quoting: read, never sourced).
 string(CONCAT _kestrin_package_env
@@ -107,7 +110,9 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "applications and shows each with its installed version, the version on\n"
     "offer and its status. An update is downloaded with a progress window,\n"
     "checked against the digest the catalogue gives for it and handed to the\n"
-    "system; started with -silent, Kestrin checks quietly.\n"
+    "system; started with -silent, Kestrin checks quietly, as it does on its\n"
+    "own every few hours in each user's graphical session (a systemd user\n"
+    "timer that an administrator can turn off).\n"
     ".\n"
     "kestrin-catalogue is the maker's tool for the catalogue: it checks,\n"
     "digests and signs it.")
@@ -137,7 +142,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries linked in (libqt6core6, libqt6widgets6, ...) from dpkg-shlibdeps; the plug-in Qt
 # loads at run time (the X11 platform plug-in) is named here, since no linker sees it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# init-system-helpers: the maintainer scripts enable the schedule's timer for every user with
+# deb-systemd-helper --user (cmake/Schedule.cmake).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, init-system-helpers (>= 1.61~)")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${KESTRIN_SCHEDULE_DEBIAN_SCRIPTS})
 # Stripped binaries in the .deb, their debug information in kestrin-dbgsym (by build ID, under
 # /usr/lib/debug/.build-id), as Debian's own packages have it; cmake/DebugPackage.cmake completes
 # that package.

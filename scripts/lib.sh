@@ -14,7 +14,7 @@ KESTRIN_PACKAGES=(
   openssl curl ca-certificates python3 procps util-linux mount
   libcurl4-openssl-dev libproxy-dev
   at-spi2-core python3-pyatspi dbus xdotool orca speech-dispatcher openbox
-  librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml
+  librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml systemd
   libssl-dev libsodium-dev
   minisign nginx-light tinyproxy socat
   lld llvm x11-utils

@@ -38,11 +38,14 @@ void App::setWindowLog(std::unique_ptr<kestrin::LogSink> windowLog)
     m_windowLog = std::move(windowLog);
 }
 
-void App::Opening(const QString &commandLine)
+void App::Opening(const QString &commandLine, bool scheduled)
 {
+    // Whatever fails below, a scheduled run stays quiet.
+    isScheduled = scheduled;
+    isSilent = scheduled;
     kestrin::guarded("App.Opening", [&] {
         GlobalMod::AppStartup();
-        isSilent = kestrin::readSilentMode(commandLine);
+        isSilent = kestrin::readSilentMode(commandLine, scheduled);
     });
 }
 

@@ -33,7 +33,8 @@ public:
     static App *instance() { return static_cast<App *>(QCoreApplication::instance()); }
 
     // The opening handler: globals, automatic quit, and silent mode from the whole command line.
-    void Opening(const QString &commandLine);
+    // `scheduled` for a run the schedule started (--scheduled), which is silent as well.
+    void Opening(const QString &commandLine, bool scheduled = false);
 
     // Where a pre-release build's diagnostic lines go beside the system log: the log window, which
     // lives above the application object and is handed in by the program's entry. Owned from here

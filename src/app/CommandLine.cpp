@@ -9,9 +9,9 @@ bool isSilentCommandLine(const QString &commandLine)
     return commandLine.contains(QStringLiteral("-silent"), Qt::CaseInsensitive);
 }
 
-bool readSilentMode(const QString &commandLine)
+bool readSilentMode(const QString &commandLine, bool scheduled)
 {
-    const bool silent = isSilentCommandLine(commandLine);
+    const bool silent = scheduled || isSilentCommandLine(commandLine);
     GlobalMod::DebugPrint(
         QStringLiteral("isSilent = ") + (silent ? QStringLiteral("True") : QStringLiteral("False")));
     return silent;
@@ -21,6 +21,52 @@ QString commandLineText(const QString &programPath, const QStringList &arguments
 {
     return (QStringList{programPath} + arguments).join(QLatin1Char(' '));
 }
+
+namespace {
+
+CommandLine usageError(const QString &message)
+{
+    CommandLine error;
+    error.kind = RunKind::UsageError;
+    error.error = message;
+    return error;
+}
+
+// The window's command line: "--scheduled" and its "--delay SECONDS" are read, anything else is
+// left alone.
+CommandLine windowCommandLine(const QStringList &arguments)
+{
+    CommandLine result;
+    result.scheduled = arguments.contains(QLatin1String("--scheduled"));
+    bool delayGiven = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString value;
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--delay")) {
+            if (i + 1 >= arguments.size())
+                return usageError(QStringLiteral("--delay needs a number of seconds"));
+            value = arguments.at(++i);
+        } else if (argument.startsWith(QLatin1String("--delay="))) {
+            value = argument.mid(int(sizeof("--delay=")) - 1);
+        } else {
+            continue;
+        }
+        bool number = false;
+        const int seconds = value.toInt(&number);
+        if (!number || seconds < 0 || seconds > kMaxDelaySeconds)
+            return usageError(
+                QStringLiteral("--delay takes a whole number of seconds from 0 to %1, not \"%2\"")
+                    .arg(kMaxDelaySeconds)
+                    .arg(value));
+        result.delaySeconds = seconds;
+        delayGiven = true;
+    }
+    if (delayGiven && !result.scheduled)
+        return usageError(QStringLiteral("--delay goes with --scheduled"));
+    return result;
+}
+
+} // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
 {
@@ -39,14 +85,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
                a == QLatin1String("--catalogue") || a.startsWith(QLatin1String("--catalogue="));
     });
     if (!headlessOption)
-        return result; // the window; it looks only for "-silent"
+        return windowCommandLine(arguments);
 
-    const auto usageError = [](const QString &message) {
-        CommandLine error;
-        error.kind = RunKind::UsageError;
-        error.error = message;
-        return error;
-    };
     result.kind = RunKind::List;
     bool list = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -78,6 +118,7 @@ QString usageText()
 {
     return QStringLiteral(
         "Usage: kestrin [-silent]\n"
+        "       kestrin --scheduled [--delay SECONDS]\n"
         "       kestrin --list [--json] [--catalogue FILE]\n"
         "       kestrin --help | --version\n"
         "\n"
@@ -85,6 +126,12 @@ QString usageText()
         "installed apps of the family with their status. -silent checks quietly: the window\n"
         "appears only when updates are offered and the user is an administrator.\n"
         "\n"
+        "  --scheduled        the quiet check as the system's schedule starts it: as -silent,\n"
+        "                     and it checks only when automatic checks are on and the last\n"
+        "                     check lies the check interval back; an unreachable host, a\n"
+        "                     catalogue that cannot be obtained or read, or no graphical\n"
+        "                     session end it without a message, with exit status 0\n"
+        "  --delay SECONDS    with --scheduled: wait this long first (at most 3600)\n"
         "  --list             print the evaluation without a window: one line per app,\n"
         "                     name, installed version, available version and status,\n"
         "                     separated by tabs\n"

@@ -87,12 +87,7 @@ int runList(const CommandLine &commandLine, CatalogueSource &source)
 {
     // The diagnostic channel as in a window run, without the window: the system log, which also
     // writes to standard error.
-    SystemLogSink systemLog;
-    Logger logger(BuildSettings::stageCode, &systemLog);
-    installLogger(&logger);
-    struct Uninstall {
-        ~Uninstall() { installLogger(nullptr); }
-    } uninstall;
+    const SystemLogChannel log(BuildSettings::stageCode);
 
     installTranslations(QLocale::system().uiLanguages());
     GlobalMod::appFolder = applicationFolderFor(QCoreApplication::applicationFilePath());

@@ -13,7 +13,7 @@
 namespace kestrin {
 
 WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
-                     InstallationSeams seams)
+                     InstallationSeams seams, std::function<void()> checkCompleted)
     : m_app(app), m_installations(m_runner), m_launcher(m_runner)
 {
     // Every window of the run carries the logo; the desktop entry of the package has the bundle
@@ -35,7 +35,8 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                                [&singleRun, &app] {
                                                    return singleRun.claim(!app.isSilent) !=
                                                           SingleRun::Claim::Second;
-                                               }}});
+                                               }},
+                                 .checkCompleted = std::move(checkCompleted)});
     m_window = window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 
@@ -75,6 +76,7 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     // forward.
     QObject::connect(&singleRun, &SingleRun::windowWanted, window, [this] {
         m_app.isSilent = false;
+        m_app.isScheduled = false;
         if (m_window->tmrLaunch->isActive() || m_window->tmrLoadXML->isActive() ||
             (!m_window->xmlLoaded && m_window->isEvaluating()))
             return;

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class App;
@@ -28,9 +29,10 @@ class SingleRun;
 class WindowRun {
 public:
     // `catalogue` and `messages` must outlive the run. `seams`: the installation's, for tests (the
-    // real parts by default).
+    // real parts by default). `checkCompleted` is called when the run has completed a check (see
+    // MainWindowServices::checkCompleted).
     WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
-              InstallationSeams seams = {});
+              InstallationSeams seams = {}, std::function<void()> checkCompleted = [] {});
     ~WindowRun();
     WindowRun(const WindowRun &) = delete;
     WindowRun &operator=(const WindowRun &) = delete;

@@ -4,8 +4,10 @@
 #include "CommandLine.h"
 #include "Globals.h"
 #include "Headless.h"
+#include "LastCheckFile.h"
 #include "MessageDialog.h"
 #include "NetworkCatalogueSource.h"
+#include "ScheduledRun.h"
 #include "SingleRun.h"
 #include "WindowRun.h"
 #include "frmLogging.h"
@@ -22,10 +24,19 @@ int main(int argc, char **argv)
     if (commandLine.kind != kestrin::RunKind::Window)
         return kestrin::runHeadless(commandLine, argc, argv);
 
+    // The time of the last completed check, kept per user: a scheduled run looks at it (and ends
+    // here, before it has a window, when no check is due); every run that completes a check records
+    // it.
+    kestrin::LastCheckFile lastCheck;
+    if (commandLine.scheduled
+        && !kestrin::scheduledRunGoesAhead(commandLine, lastCheck, &kestrin::systemClock))
+        return 0;
+
     App app(argc, argv);
     // A pre-release build shows every diagnostic line in the log window, from the first one on.
     kestrin::attachLogWindow(app);
-    app.Opening(kestrin::commandLineText(QCoreApplication::applicationFilePath(), arguments.mid(1)));
+    app.Opening(kestrin::commandLineText(QCoreApplication::applicationFilePath(), arguments.mid(1)),
+                commandLine.scheduled);
 
     // One windowed run at a time for this user, claimed before the launch sequence empties the
     // temporary folder: a second run (a silent check while a person has the window open, or the
@@ -37,6 +48,7 @@ int main(int argc, char **argv)
 
     kestrin::NetworkCatalogueSource catalogue;
     kestrin::DialogMessagePresenter messages;
-    kestrin::WindowRun run(app, singleRun, catalogue, messages);
+    kestrin::WindowRun run(app, singleRun, catalogue, messages, {},
+                           [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); });
     return run.exec();
 }

@@ -71,6 +71,9 @@ struct MainWindowServices {
     std::function<void(const QByteArray &catalogue)> catalogueObtained = [](const QByteArray &) {};
     // This run's one-run-per-user claim, handed to the installed copy when that one takes over.
     ClaimHandOver claim;
+    // A check has completed: a catalogue obtained in this evaluation has been read to its end (the
+    // schedule counts its interval from here). Not for the debug file, which is no check.
+    std::function<void()> checkCompleted = [] {};
 };
 
 } // namespace kestrin

@@ -36,8 +36,16 @@ void frmMain::tmrLoadXML_Action()
         const Evaluated outcome = evaluate(0);
         // The first evaluation did not get to the end: the window was never shown and nothing
         // would show it now. A window closed meanwhile has ended the run already.
-        if (outcome == Evaluated::Completed || outcome == Evaluated::WindowClosed ||
-            m_services.hiddenRunStaysAlive || isVisible())
+        if (outcome == Evaluated::Completed || outcome == Evaluated::WindowClosed || isVisible())
+            return;
+        // Nobody waits for a scheduled check, on any system: it ends, and a host that cannot be
+        // reached or a catalogue that cannot be had is an expected outcome, no failure (the
+        // schedule's unit must not count as failed). The reason is in the log already.
+        if (m_runModes.isScheduled) {
+            close();
+            return;
+        }
+        if (m_services.hiddenRunStaysAlive)
             return;
         endHiddenRun(outcome == Evaluated::NotObtained ? kestrin::ExitStatus::catalogueNotObtained
                                                        : kestrin::ExitStatus::catalogueNotReadable);
@@ -69,6 +77,13 @@ bool frmMain::DownloadXML()
             m_services.catalogueObtained(xmlData);
             return true;
         case kestrin::RetrievalOutcome::HostUnreachable:
+            // A laptop waking up offline: nobody asked, so nobody is told; the log says why.
+            if (m_runModes.isScheduled) {
+                const QString reason = QStringLiteral(
+                    "the download host cannot be reached; the scheduled check ends without a message");
+                GlobalMod::DebugPrint(kestrin::errorReport(QStringLiteral("frmMain.DownloadXML"), 0, reason));
+                return false;
+            }
             ShowMessage(GlobalMod::strError(), AppTexts::strNoInternet(), QStringLiteral("OK"));
             return false;
         case kestrin::RetrievalOutcome::Failed:
@@ -97,7 +112,8 @@ frmMain::Evaluated frmMain::evaluate(int row)
         } done{m_evaluating};
         lstMain->removeAllRows();
         lstMain_SelectionChanged();
-        if (xmlData.isEmpty() && !DownloadXML())
+        const bool fetched = xmlData.isEmpty();
+        if (fetched && !DownloadXML())
             return m_closed ? Evaluated::WindowClosed : Evaluated::NotObtained;
 
         const kestrin::EvaluationContext context{
@@ -110,6 +126,10 @@ frmMain::Evaluated frmMain::evaluate(int row)
                                                        evaluation.error->number, evaluation.error->message));
             return Evaluated::NotReadable;
         }
+
+        // Recorded before what follows, which may wait on a person for as long as they like.
+        if (fetched && !m_runModes.isDebugMode)
+            m_services.checkCompleted();
 
         kestrin::sortRows(evaluation.rows);
         addRows(*lstMain, evaluation.rows);

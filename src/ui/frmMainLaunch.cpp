@@ -71,7 +71,9 @@ void frmMain::LaunchMethod()
         tmrLoadXML->start();
         return true;
     });
-    if (!ranToItsEnd && !tmrLoadXML->isActive() && !m_services.hiddenRunStaysAlive)
+    // A scheduled run that nobody started ends even where hidden runs may stay.
+    if (!ranToItsEnd && !tmrLoadXML->isActive()
+        && (!m_services.hiddenRunStaysAlive || m_runModes.isScheduled))
         endHiddenRun(kestrin::ExitStatus::launchFailed);
 }
 

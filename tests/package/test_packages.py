@@ -6,7 +6,9 @@ receives them:
 - the desktop entry (desktop-file-validate), the icons, the AppStream data (appstreamcli validate)
   and the manual pages (man renders them; they follow --help);
 - the .deb installed for real by dpkg in a mount namespace whose /usr, /etc and /var are overlays
-  (root only): both commands run from PATH, the window shows its icon, a purge leaves nothing;
+  (root only): both commands run from PATH, the window shows its icon, a purge leaves nothing; the
+  schedule's timer enabled for every user, its units verified where they are installed, an
+  administrator's disable kept across a reinstall, and a purge taking the timer's enablement too;
 - the .tar.gz: one folder named after the package and version, the .deb's files, running from there;
 - with KESTRIN_COMPARE_DIR, a second build's packages of the same commit: the same bytes.
 
@@ -99,7 +101,9 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(fields["Package"], "kestrin")
         self.assertEqual(fields["Version"], self.values["KESTRIN_DEBIAN_VERSION"])
         self.assertEqual(fields["Architecture"], run("dpkg", "--print-architecture", check=True).stdout.strip())
-        for dependency in ("libqt6core6", "libqt6widgets6", "libqt6network6", "libqt6svg6", "qt6-qpa-plugins"):
+        # init-system-helpers: the scripts enable the schedule's timer with deb-systemd-helper --user.
+        for dependency in ("libqt6core6", "libqt6widgets6", "libqt6network6", "libqt6svg6", "qt6-qpa-plugins",
+                           "init-system-helpers"):
             self.assertIn(dependency, fields["Depends"])
         name = os.path.basename(self.deb)
         self.assertEqual(name.removeprefix("kestrin_").split("_")[0], self.values["KESTRIN_PACKAGE_FILE_VERSION"])
@@ -120,6 +124,8 @@ class DebianPackage(unittest.TestCase):
             "usr/share/icons/hicolor/256x256/apps/kestrin.png": "-rw-r--r--",
             "usr/share/man/man1/kestrin.1.gz": "-rw-r--r--", "usr/share/man/man1/kestrin-catalogue.1.gz": "-rw-r--r--",
             "usr/share/doc/kestrin/copyright": "-rw-r--r--", "usr/share/doc/kestrin/changelog.gz": "-rw-r--r--",
+            "usr/lib/systemd/user/kestrin-check.service": "-rw-r--r--",
+            "usr/lib/systemd/user/kestrin-check.timer": "-rw-r--r--",
         }
         for path, mode in expected.items():
             self.assertEqual(self.entries.get(path, (None,))[0], mode, path)
@@ -241,6 +247,49 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         after = {path for path in paths + ["/opt"] if os.path.lexists(path)}
         self.assertEqual(after, before, "the purge left these or took those away")
+
+    def test_installed_by_dpkg_the_schedule_is_enabled_for_every_user_until_an_administrator_says_no_and_purged_with_it(self):
+        if os.environ.get("KESTRIN_IN_NAMESPACE") != "1":
+            self.skipTest("needs root and a mount namespace of its own")
+        scratch = self.sandbox.path("schedule")
+        os.makedirs(scratch)
+        for folder in ("/usr", "/etc", "/var"):
+            self.addCleanup(cover_folder(folder, scratch))
+        timer = "kestrin-check.timer"
+        wants = f"/etc/systemd/user/graphical-session.target.wants/{timer}"
+
+        def dpkg(*arguments):
+            result = run("dpkg", *arguments)
+            self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+        def enabled():
+            return run("systemctl", "--global", "is-enabled", timer).stdout.strip()
+
+        dpkg("--install", self.deb)
+        self.addCleanup(run, "dpkg", "--purge", "kestrin")
+        self.assertEqual(enabled(), "enabled")
+        self.assertEqual(os.readlink(wants), f"/usr/lib/systemd/user/{timer}")
+        # The units as installed, with the command they start in its place.
+        runtime = os.path.join(scratch, "runtime")
+        os.makedirs(runtime, mode=0o700)
+        verified = run("systemd-analyze", "verify", "--user", f"/usr/lib/systemd/user/{timer}",
+                       "/usr/lib/systemd/user/kestrin-check.service",
+                       env=dict(os.environ, XDG_RUNTIME_DIR=runtime, SYSTEMD_LOG_COLOR="0"))
+        self.assertEqual((verified.returncode, verified.stdout + verified.stderr), (0, ""))
+
+        # An administrator turns the schedule off for everybody; an upgrade keeps it off.
+        self.assertEqual(run("systemctl", "--global", "disable", timer).returncode, 0)
+        dpkg("--install", self.deb)
+        self.assertEqual(enabled(), "disabled")
+
+        # A purge takes the units and what enabled them, whatever state the timer was left in.
+        self.assertEqual(run("systemctl", "--global", "enable", timer).returncode, 0)
+        dpkg("--purge", "kestrin")
+        self.assertFalse(os.path.lexists(wants))
+        self.assertFalse(os.path.lexists(f"/usr/lib/systemd/user/{timer}"))
+        helper_state = "/var/lib/systemd/deb-systemd-user-helper-enabled"
+        left = [os.path.join(folder, name) for folder, _, names in os.walk(helper_state) for name in names]
+        self.assertEqual([path for path in left if "kestrin" in path], [])
 
     def debug_catalogue(self):
         return os.path.join(os.path.dirname("/" + self.bundle), "KestrinDEBUG.xml")

@@ -309,6 +309,7 @@ QProcessEnvironment Sandbox::environment() const
     for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "LANGUAGE", "KESTRIN_STANDIN_PKGUTIL_REPORT",
              "KESTRIN_STANDIN_PKGUTIL_EXIT", "KESTRIN_STANDIN_PKGUTIL_MODE", "KESTRIN_DRIVER_PRESS",
              "KESTRIN_DRIVER_CATALOGUE_URL", "KESTRIN_DRIVER_CATALOGUE_KEYS", "KESTRIN_DRIVER_CA_FILE",
+             "KESTRIN_DRIVER_OFFLINE", "XDG_CONFIG_DIRS",
              "http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY",
              "HTTPS_PROXY", "ALL_PROXY" })
         environment.remove(QLatin1String(name));

@@ -13,6 +13,7 @@
 //                                 memory of catalogues seen is the user's, as the program's is)
 //   KESTRIN_DRIVER_CA_FILE        a certificate authority (PEM file) the catalogue's TLS trusts
 //                                 beside the system's, as one installed on the system would be
+//   KESTRIN_DRIVER_OFFLINE        "1": the reachability question says the host cannot be reached
 //   KESTRIN_DRIVER_PRESS          "update:ROW" or "notes:ROW": once the list is filled, a press on
 //                                 that row's status icon or release-notes icon; "none": the person
 //                                 leaves the window open and idle once it shows the list, and
@@ -38,11 +39,13 @@
 #include "Headless.h"
 #include "Installation.h"
 #include "Installations.h"
+#include "LastCheckFile.h"
 #include "Launcher.h"
 #include "MessageDialog.h"
 #include "NetworkCatalogueSource.h"
 #include "ProcessRunner.h"
 #include "ProductList.h"
+#include "ScheduledRun.h"
 #include "SingleRun.h"
 #include "WindowRun.h"
 #include "frmLogging.h"
@@ -192,9 +195,10 @@ kestrin::NetworkCatalogueSource catalogueFromEnvironment()
         tls = QSslConfiguration::defaultConfiguration();
         tls->addCaCertificates(qEnvironmentVariable("KESTRIN_DRIVER_CA_FILE"));
     }
+    const bool offline = qEnvironmentVariable("KESTRIN_DRIVER_OFFLINE") == QLatin1String("1");
     return catalogueURL.isEmpty()
         ? kestrin::NetworkCatalogueSource(kestrin::NetworkCatalogueSource::defaultAddress(), {}, tls, keys)
-        : kestrin::NetworkCatalogueSource(QUrl(catalogueURL), [] { return true; }, tls, keys);
+        : kestrin::NetworkCatalogueSource(QUrl(catalogueURL), [offline] { return !offline; }, tls, keys);
 }
 
 } // namespace
@@ -215,10 +219,18 @@ int main(int argc, char **argv)
     if (commandLine.kind != kestrin::RunKind::Window)
         return kestrin::runHeadless(commandLine, argc, argv);
 
+    kestrin::LastCheckFile lastCheck;
+    if (commandLine.scheduled
+        && !kestrin::scheduledRunGoesAhead(commandLine, lastCheck, &kestrin::systemClock)) {
+        std::printf("scheduled: no check\n");
+        return 0;
+    }
+
     App app(argc, argv);
     // A pre-release build shows every diagnostic line in the log window, from the first one on.
     kestrin::attachLogWindow(app);
-    app.Opening(kestrin::commandLineText(QCoreApplication::applicationFilePath(), arguments.mid(1)));
+    app.Opening(kestrin::commandLineText(QCoreApplication::applicationFilePath(), arguments.mid(1)),
+                commandLine.scheduled);
 
     kestrin::SingleRun singleRun(kestrin::singleRunPlace(QDir::tempPath(), GlobalMod::appID));
     if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second) {
@@ -230,7 +242,8 @@ int main(int argc, char **argv)
     RecordedMessages messages;
     WatchedCatalogue watchedCatalogue(catalogue);
     // Wired exactly as the program's own window run.
-    kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages);
+    kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages, {},
+                           [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); });
     const QPointer<frmMain> window = run.window();
     kestrin::Installation &installation = run.installation();
     QObject::connect(&singleRun, &kestrin::SingleRun::windowWanted, &app, [] {

@@ -112,3 +112,16 @@ TEST_F(WindowRun, OnLinuxARunWithoutACatalogueEndsWithItsOwnStatus)
     EXPECT_TRUE(errors.contains(QStringLiteral("frmMain.LoadXMLData Error ("))) << errors.toStdString();
     EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
 }
+
+TEST_F(WindowRun, AScheduledRunOutsideAGraphicalSessionEndsQuietlyBeforeItStarts)
+{
+    // A timer that fires while the user is logged in over ssh only: no display, no Qt platform.
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QLatin1String(name));
+    ASSERT_TRUE(writeFile(app + QStringLiteral("/KestrinDEBUG.xml"), "<catalogue/>"));
+    EXPECT_EQ(run({QStringLiteral("--scheduled")}), 0) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(
+        QStringLiteral("App.ScheduledCheck Error (0): no graphical session: neither WAYLAND_DISPLAY nor DISPLAY is set")))
+        << errors.toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")}) << "not even the run's folder was made";
+}

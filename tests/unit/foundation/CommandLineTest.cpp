@@ -47,6 +47,13 @@ TEST(SilentRule, ThePreReleaseLogShowsTheDecision)
          "isSilent = True"},
         {QStringLiteral("/Users/ann/Tools-SILENT/Kestrin.app/Contents/MacOS/Kestrin"), {}, "isSilent = True"},
     };
+    {
+        // A scheduled run is silent, whatever the command line says besides.
+        const test::LogCapture preRelease(1);
+        EXPECT_TRUE(readSilentMode(commandLineText(QStringLiteral("/usr/bin/kestrin"), {QStringLiteral("--scheduled")}),
+                                   true));
+        EXPECT_EQ(preRelease.lines(), QStringList{QStringLiteral("isSilent = True")});
+    }
     for (const auto &row : table) {
         {
             const test::LogCapture preRelease(1);
@@ -83,6 +90,7 @@ TEST(CommandLine, ChoosesTheRunFromTheArguments)
         {{QStringLiteral("--list"), QStringLiteral("--bogus")}, RunKind::UsageError, false, ""},
         {{QStringLiteral("--list"), QStringLiteral("-silent")}, RunKind::UsageError, false, ""},
         {{QStringLiteral("--json")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--list"), QStringLiteral("--scheduled")}, RunKind::UsageError, false, ""},
     };
     for (const auto &row : table) {
         const CommandLine parsed = parseCommandLine(row.arguments);
@@ -93,4 +101,38 @@ TEST(CommandLine, ChoosesTheRunFromTheArguments)
             EXPECT_FALSE(parsed.error.isEmpty());
         }
     }
+}
+
+TEST(CommandLine, ReadsTheScheduledRunAndItsDelay)
+{
+    const struct {
+        QStringList arguments;
+        RunKind kind;
+        bool scheduled;
+        int delay;
+    } table[] = {
+        {{QStringLiteral("--scheduled")}, RunKind::Window, true, 0},
+        {{QStringLiteral("--scheduled"), QStringLiteral("--delay"), QStringLiteral("300")}, RunKind::Window, true, 300},
+        {{QStringLiteral("--delay=0"), QStringLiteral("--scheduled")}, RunKind::Window, true, 0},
+        {{QStringLiteral("--scheduled"), QStringLiteral("--delay=3600")}, RunKind::Window, true, 3600},
+        {{QStringLiteral("-silent"), QStringLiteral("--scheduled")}, RunKind::Window, true, 0},
+        {{QStringLiteral("-scheduled")}, RunKind::Window, false, 0}, // no such switch: a person's run
+        {{QStringLiteral("--scheduled"), QStringLiteral("--delay")}, RunKind::UsageError, false, 0},
+        {{QStringLiteral("--scheduled"), QStringLiteral("--delay"), QStringLiteral("5m")}, RunKind::UsageError, false, 0},
+        {{QStringLiteral("--scheduled"), QStringLiteral("--delay=-1")}, RunKind::UsageError, false, 0},
+        {{QStringLiteral("--scheduled"), QStringLiteral("--delay=3601")}, RunKind::UsageError, false, 0},
+        {{QStringLiteral("--delay"), QStringLiteral("10")}, RunKind::UsageError, false, 0},
+    };
+    for (const auto &row : table) {
+        const CommandLine parsed = parseCommandLine(row.arguments);
+        const std::string text = row.arguments.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(parsed.kind, row.kind) << text;
+        EXPECT_EQ(parsed.scheduled, row.scheduled) << text;
+        EXPECT_EQ(parsed.delaySeconds, row.delay) << text;
+        EXPECT_EQ(parsed.error.isEmpty(), row.kind != RunKind::UsageError) << text;
+    }
+    // Nothing of the scheduled switch reads as silent on its own: the run says so itself.
+    EXPECT_FALSE(isSilentCommandLine(commandLineText(QStringLiteral("/usr/bin/kestrin"),
+                                                     {QStringLiteral("--scheduled"), QStringLiteral("--delay"),
+                                                      QStringLiteral("300")})));
 }

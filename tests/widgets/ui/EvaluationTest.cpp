@@ -265,6 +265,65 @@ TEST(MainWindowEvaluation, APersonsRequestWaitingWhenASilentCheckWouldCloseIsHon
     }
 }
 
+TEST(MainWindowEvaluation, AScheduledRunTellsNobodyThatTheHostCannotBeReached)
+{
+    for (bool scheduled : {false, true}) {
+        SCOPED_TRACE(scheduled ? "scheduled" : "silent");
+        WindowHarness harness;
+        harness.catalogue.result = {RetrievalOutcome::HostUnreachable, {}, 0, {}};
+        harness.modes.isSilent = true;
+        harness.modes.isScheduled = scheduled;
+        frmMain &window = harness.make();
+        const kestrin::test::LogCapture log(3);
+        window.LoadXMLData(0);
+        if (scheduled) {
+            EXPECT_TRUE(harness.messages.shown.isEmpty());
+            EXPECT_EQ(log.matching(QStringLiteral("frmMain.DownloadXML Error (0): the download host cannot be reached; "
+                                                  "the scheduled check ends without a message"))
+                          .size(),
+                      1)
+                << log.lines().join(QLatin1Char('\n')).toStdString();
+        } else {
+            // -silent keeps its ways: the person whose product asked is told.
+            ASSERT_EQ(harness.messages.shown.size(), 1);
+            EXPECT_EQ(harness.messages.shown[0].explanation, AppTexts::strNoInternet());
+            EXPECT_TRUE(log.lines().isEmpty());
+        }
+        EXPECT_FALSE(window.xmlLoaded);
+    }
+}
+
+TEST(MainWindowEvaluation, OnlyAFetchedCatalogueReadToItsEndCountsAsACompletedCheck)
+{
+    WindowHarness harness;
+    harness.catalogue.obtain(kestrin::test::catalogueXml(
+        {product(harness, QStringLiteral("Lumora"), QStringLiteral("1.0.0"), QStringLiteral("2.0.0"))}));
+    frmMain &window = harness.make();
+    window.LoadXMLData(0);
+    EXPECT_EQ(harness.checksCompleted, 1);
+    harness.messages.shown.clear();
+    window.LoadXMLData(0); // a re-evaluation of the kept text after an installation
+    EXPECT_EQ(harness.checksCompleted, 1);
+
+    const struct {
+        const char *what;
+        kestrin::RetrievalResult result;
+        bool debugMode;
+    } none[] = {
+        {"not obtained", {RetrievalOutcome::Failed, {}, 110, QStringLiteral("Connection timed out")}, false},
+        {"unreachable", {RetrievalOutcome::HostUnreachable, {}, 0, {}}, false},
+        {"not readable", {RetrievalOutcome::Obtained, "<catalogue><product", 0, {}}, false},
+        {"the debug file", {RetrievalOutcome::Obtained, kestrin::test::catalogueXml({}), 0, {}}, true},
+    };
+    for (const auto &c : none) {
+        WindowHarness each;
+        each.catalogue.result = c.result;
+        each.modes.isDebugMode = c.debugMode;
+        each.make().LoadXMLData(0);
+        EXPECT_EQ(each.checksCompleted, 0) << c.what;
+    }
+}
+
 TEST(MainWindowEvaluation, ARefreshWhileTheFirstEvaluationsMessageIsOpenIsARefresh)
 {
     // An update offered to a user who is no administrator: the first evaluation warns. While the

@@ -343,6 +343,43 @@ TEST_F(LaunchTest, OnLinuxAFirstEvaluationWithoutACatalogueEndsTheRun)
     }
 }
 
+TEST_F(LaunchTest, AScheduledRunThatGetsNoCatalogueEndsQuietlyOnEverySystem)
+{
+    const kestrin::RetrievalResult results[] = {
+        {RetrievalOutcome::Failed, {}, 110, QStringLiteral("Connection timed out")},
+        {RetrievalOutcome::HostUnreachable, {}, 0, {}},
+        {RetrievalOutcome::Obtained, "<catalogue><product", 0, {}},
+    };
+    for (const kestrin::RetrievalResult &result : results) {
+        SCOPED_TRACE(int(result.outcome));
+        for (bool staysAlive : {false, true}) {
+            WindowHarness each;
+            each.supportFolder = support;
+            each.hiddenRunStaysAlive = staysAlive;
+            each.modes.isSilent = true;
+            each.modes.isScheduled = true;
+            each.catalogue.result = result;
+            each.make(true);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return each.destroyed; }, 3000)) << "staysAlive " << staysAlive;
+            EXPECT_TRUE(each.exitStatuses.isEmpty()) << "no failure status: the run's end is its status 0";
+            EXPECT_TRUE(each.messages.shown.isEmpty());
+            EXPECT_EQ(each.checksCompleted, 0);
+            EXPECT_FALSE(QFileInfo::exists(folder));
+        }
+    }
+}
+
+TEST_F(LaunchTest, AScheduledRunWhoseLaunchFailsEndsEvenWhereHiddenRunsStay)
+{
+    putDebugCatalogue();
+    harness.hiddenRunStaysAlive = true;
+    harness.modes.isScheduled = true;
+    GlobalMod::appID.clear();
+    launch();
+    EXPECT_TRUE(harness.destroyed);
+    EXPECT_EQ(harness.exitStatuses, QList<int>{kestrin::ExitStatus::launchFailed});
+}
+
 TEST_F(LaunchTest, TheLogoFollowsTheAppearanceAtLaunch)
 {
     const QPalette light = QApplication::palette();

@@ -159,7 +159,8 @@ public:
                                     .hiddenRunStaysAlive = hiddenRunStaysAlive,
                                     .pictures = pictures,
                                     .answerWaitingRuns = answerWaitingRuns,
-                                    .claim = claim};
+                                    .claim = claim,
+                                    .checkCompleted = [this] { ++checksCompleted; }};
         window = new frmMain(modes, services);
         if (!launch)
             window->tmrLaunch->stop();
@@ -189,6 +190,7 @@ public:
     // The run's claim, handed over when the installed copy takes over.
     ClaimHandOver claim;
     int adminChecks = 0;
+    int checksCompleted = 0;
     bool windowVisibleAtAdminCheck = false;
     QList<ProductRef> updates;
     QList<int> exitStatuses;
