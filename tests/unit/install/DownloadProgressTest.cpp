@@ -228,7 +228,7 @@ TEST(DownloadProgress, GivingUpBeforeTheOutcomeIsToldAsCancelled)
         const char *told; // before the cancellation
     } cases[] = {
         { [](DownloadProgress &) {}, "Downloading Lumora 2.1.0" },
-        { [](DownloadProgress &p) { p.failed(QStringLiteral("Connection refused")); }, "Error Connection refused" },
+        { [](DownloadProgress &p) { p.failed(QStringLiteral("Connection refused")); }, "Error (Connection refused)" },
         { [](DownloadProgress &p) { p.installing(); }, "Installing" },
     };
     for (const auto &c : cases) {
