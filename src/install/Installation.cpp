@@ -46,6 +46,9 @@ void Installation::PrunePartialDownloads(const QByteArray &catalogue) const
 {
     guarded("frmMain.LoadXMLData", [&] {
         const PartialDownloads partials(m_partialsFolder);
+        // Most runs have kept nothing: then the catalogue is not read a second time for it.
+        if (!partials.exists())
+            return;
         const int removed = partials.prune(namedPackages(catalogue));
         if (removed > 0)
             GlobalMod::DebugPrint(QStringLiteral("frmMain.LoadXMLData: %1 kept partial downloads removed").arg(removed));

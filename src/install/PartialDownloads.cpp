@@ -114,6 +114,11 @@ PartialDownloads::PartialDownloads(QString folder)
         m_folder.chop(1);
 }
 
+bool PartialDownloads::exists() const
+{
+    return enabled() && QFileInfo(m_folder).isDir();
+}
+
 QString PartialDownloads::defaultFolder(const QString &bundleIdentifier)
 {
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -220,7 +225,7 @@ QList<PartialPackage> PartialDownloads::all() const
 int PartialDownloads::prune(const std::optional<QList<NamedPackage>> &named, const QDateTime &now,
     std::chrono::hours maxAge) const
 {
-    if (!enabled() || !QFileInfo(m_folder).isDir())
+    if (!exists())
         return 0;
     const QDateTime oldest = now.addSecs(-qint64(std::chrono::seconds(maxAge).count()));
     QSet<QString> namedKeys;

@@ -45,6 +45,8 @@ public:
     explicit PartialDownloads(QString folder);
 
     bool enabled() const { return !m_folder.isEmpty(); }
+    // Whether the store's folder is there: without it there is nothing to find or prune.
+    bool exists() const;
     const QString &folder() const { return m_folder; }
 
     // The kept partial of this package, when there is one whose file and record agree.
