@@ -2,6 +2,7 @@
 
 #include "App.h"
 #include "BuildSettings.h"
+#include "CurlTransfer.h"
 #include "Pictures.h"
 #include "ProductList.h"
 #include "SingleRun.h"
@@ -28,6 +29,11 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                  .answerWaitingRuns = [&singleRun] { singleRun.answerWaiting(); },
                                  .catalogueObtained = [this](const QByteArray &text) {
                                      m_installation->PrunePartialDownloads(text);
+                                     // The list comes up next and a press on Update may follow:
+                                     // the system's authorities are read while it is looked at,
+                                     // not after the press (nothing to do when the catalogue
+                                     // came over HTTPS and read them already).
+                                     QTimer::singleShot(0, [] { CurlTransfer::prepare(); });
                                  },
                                  // The installed copy claims the run as it starts.
                                  .claim = {.release = [&singleRun] { singleRun.release(); },

@@ -1,5 +1,7 @@
 #include "CurlTransfer.h"
 
+#include "TlsSetup.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -60,6 +62,29 @@ void retire(QSocketNotifier *notifier)
     }
 }
 
+// Whether curl speaks TLS through the library our TLS set-up knows.
+bool tlsTunable()
+{
+    static const bool tunable = tls::speaksTo(curl_version_info(CURLVERSION_NOW)->ssl_version);
+    return tunable;
+}
+
+// The authorities curl itself would read, as this libcurl was built to find them.
+tls::SystemTrust curlsSystemTrust(CURL *easy)
+{
+    const char *bundle = nullptr;
+    const char *folder = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CAINFO, &bundle);
+    curl_easy_getinfo(easy, CURLINFO_CAPATH, &folder);
+    return { bundle ? QString::fromLocal8Bit(bundle) : QString(), folder ? QString::fromLocal8Bit(folder) : QString() };
+}
+
+// Called by curl as it sets up a TLS context, with the transfer's system trust.
+CURLcode onTlsContext(CURL *, void *tlsContext, void *trust)
+{
+    return tls::useSystemTrust(tlsContext, *static_cast<const tls::SystemTrust *>(trust)) ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
 } // namespace
 
 CurlTransfer::CurlTransfer(QObject *parent)
@@ -78,6 +103,18 @@ void CurlTransfer::initialise()
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+void CurlTransfer::prepare()
+{
+    initialise();
+    if (!tlsTunable())
+        return;
+    CURL *easy = curl_easy_init();
+    if (!easy)
+        return;
+    tls::prepareSystemTrust(curlsSystemTrust(easy));
+    curl_easy_cleanup(easy);
 }
 
 void CurlTransfer::start(const Request &request, Handlers handlers)
@@ -110,6 +147,16 @@ void CurlTransfer::start(const Request &request, Handlers handlers)
         curl_blob blob { m_caCertificates.data(), size_t(m_caCertificates.size()), CURL_BLOB_NOCOPY };
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
         curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO_BLOB, &blob);
+    }
+    if (request.caCertificates.isEmpty() && tlsTunable()) {
+        // The system's authorities come from the store read once for the process, not from curl
+        // reading the bundle again for every connection. (The TLS to an https proxy, rare, keeps
+        // curl's own reading.)
+        m_systemTrust = request.systemTrust ? *request.systemTrust : curlsSystemTrust(easy);
+        curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &onTlsContext);
+        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &m_systemTrust);
     }
     m_proxy = curlProxy(request.proxy);
     curl_easy_setopt(easy, CURLOPT_PROXY, m_proxy.constData());

@@ -2,6 +2,7 @@
 
 #include "HttpResponse.h"
 #include "SystemProxy.h"
+#include "TlsSetup.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -39,6 +41,8 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         // Certificate authorities (PEM) trusted beside the system's; empty: the system's alone.
         QByteArray caCertificates;
+        // Where the system's authorities are read from; none: where curl itself would read them.
+        std::optional<tls::SystemTrust> systemTrust;
         Proxy proxy; // Unusable is refused before this point (HttpGet)
         // The time to set up the connection (name, TCP, proxy, TLS); 0: curl's own bound.
         std::chrono::milliseconds connectTimeout { 0 };
@@ -80,6 +84,10 @@ public:
     // start() does it when nobody has; a client that creates its requests ahead calls it then, so
     // that the first request does not pay for it.
     static void initialise();
+    // initialise(), and the system's certificate authorities read now: a client that will connect
+    // soon calls it while the person looks at the screen, so the press that starts a connection
+    // does not wait for them.
+    static void prepare();
 
     // Starts the request; returns at once. One request per object.
     // Head and Sink are called from inside curl: they must neither abort nor destroy it.
@@ -106,6 +114,7 @@ private:
     void *m_easy = nullptr; // CURL
     void *m_headers = nullptr; // curl_slist
     QByteArray m_caCertificates;
+    tls::SystemTrust m_systemTrust;
     QByteArray m_proxy;
     QByteArray m_url;
     char m_errorBuffer[256] = {};

@@ -2,6 +2,7 @@
 // with a relay of ours that cuts or holds connections, tinyproxy as the system's proxy (plain, with
 // credentials, and behind a TLS front), as users meet them.
 
+#include "CurlTransfer.h"
 #include "DownloadHarness.h"
 #include "LoopbackServer.h"
 #include "NetworkCatalogueSource.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -188,6 +191,64 @@ TEST_F(RealServer, ATricklingServerIsAbandonedAndAskedAgain)
     const QStringList seen = requestsFor(*nginx, QStringLiteral("/trickle/Lumora.pkg"));
     EXPECT_GE(seen.size(), 8) << seen.join(", ").toStdString();
     EXPECT_TRUE(seen.last().startsWith(QStringLiteral("206 bytes="))) << seen.last().toStdString();
+}
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One GET of `url` trusting the system's authorities as read from `bundle`; curl's result.
+CurlTransfer::Result getTrusting(const QString &url, const QString &bundle)
+{
+    CurlTransfer transfer;
+    CurlTransfer::Request request;
+    request.url = QUrl(url);
+    request.systemTrust = tls::SystemTrust { bundle, QString() };
+    std::optional<CurlTransfer::Result> result;
+    transfer.start(request, { .head = {}, .sink = [](const char *, qint64) { return true; }, .drained = {},
+                                .finished = [&](const CurlTransfer::Result &ended) { result = ended; } });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 20000))
+        ADD_FAILURE() << "no end of the request to " << url.toStdString();
+    return result.value_or(CurlTransfer::Result {});
+}
+
+} // namespace
+
+TEST_F(RealServer, TheSystemsAuthoritiesAreReadOnceAndAgainWhenTheBundleChanges)
+{
+    const QByteArray system = contentsOf(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
+    const QByteArray withOurs = system + '\n' + contentsOf(authority->caFile());
+    const QString bundle = folder.filePath(QStringLiteral("bundle.pem"));
+    const QString url = nginx->url(QStringLiteral("/empty.pkg"));
+
+    ASSERT_TRUE(writeFile(bundle, withOurs));
+    CurlTransfer::Result result = getTrusting(url, bundle);
+    EXPECT_TRUE(result.ok) << result.errorMessage.toStdString();
+    EXPECT_EQ(result.httpStatus, 200);
+
+    // The same file, size and time, whatever it now holds: what was read is used again.
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(bundle).constData(), &before), 0);
+    ASSERT_TRUE(writeFile(bundle, QByteArray(withOurs.size(), ' ')));
+    const timespec times[2] = { before.st_atim, before.st_mtim };
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(bundle).constData(), times, 0), 0);
+    result = getTrusting(url, bundle);
+    EXPECT_TRUE(result.ok) << result.errorMessage.toStdString();
+
+    // A changed bundle is read again: without the run's authority the server is not trusted, and
+    // a bundle that cannot be read trusts nobody.
+    ASSERT_TRUE(writeFile(bundle, system));
+    result = getTrusting(url, bundle);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.httpStatus, 0);
+    ASSERT_TRUE(QFile::remove(bundle));
+    result = getTrusting(url, bundle);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.httpStatus, 0);
 }
 
 TEST_F(RealServer, ARunQuitHalfwayIsResumedByTheNextOne)
