@@ -30,6 +30,17 @@ BackgroundDigest::~BackgroundDigest()
         m_thread.join();
 }
 
+QByteArray BackgroundDigest::takeSpare(std::unique_lock<std::mutex> &lock)
+{
+    m_room.wait(lock, [this] { return m_queue.size() < size_t(maxQueued); });
+    QByteArray spare;
+    if (!m_spare.empty()) {
+        spare = std::move(m_spare.back());
+        m_spare.pop_back();
+    }
+    return spare;
+}
+
 void BackgroundDigest::add(const char *data, qsizetype length)
 {
     if (length <= 0)
@@ -37,11 +48,7 @@ void BackgroundDigest::add(const char *data, qsizetype length)
     QByteArray piece;
     {
         std::unique_lock lock(m_mutex);
-        m_room.wait(lock, [this] { return m_queue.size() < size_t(maxQueued); });
-        if (!m_spare.empty()) {
-            piece = std::move(m_spare.back());
-            m_spare.pop_back();
-        }
+        piece = takeSpare(lock);
     }
     // The copy is made outside the lock; the buffer belongs to this thread until it is queued.
     piece.resize(length);
@@ -51,6 +58,20 @@ void BackgroundDigest::add(const char *data, qsizetype length)
         m_queue.push_back(std::move(piece));
     }
     m_wake.notify_one();
+}
+
+QByteArray BackgroundDigest::exchange(QByteArray full)
+{
+    QByteArray spare;
+    {
+        std::unique_lock lock(m_mutex);
+        spare = takeSpare(lock);
+        if (!full.isEmpty())
+            m_queue.push_back(std::move(full));
+    }
+    m_wake.notify_one();
+    spare.resize(0); // keeps its capacity
+    return spare;
 }
 
 QByteArray BackgroundDigest::finish()

@@ -19,8 +19,9 @@ class Sha256;
 // receiving and writing the next pieces: on the same thread the digest would add its whole cost to
 // the download's (a quarter of the throughput on a fast line), beside it the two overlap.
 //
-// Each piece is copied into a buffer of a small pool before add() returns, so the caller may reuse
-// its own buffer at once. At most a few pieces wait; add() blocks while the queue is full, so memory
+// A piece comes either as a whole buffer the digest takes over (exchange(): no copy, the caller
+// gets an emptied buffer of the pool back to fill next) or is copied into a buffer of the pool
+// before add() returns. At most a few pieces wait; both block while the queue is full, so memory
 // stays bounded when the digest falls behind.
 class BackgroundDigest {
 public:
@@ -33,6 +34,9 @@ public:
     BackgroundDigest &operator=(const BackgroundDigest &) = delete;
 
     void add(const char *data, qsizetype length);
+    // Takes `full` as the next piece and returns an empty buffer to fill next: a hashed one of the
+    // pool, with its capacity, when one is free.
+    QByteArray exchange(QByteArray full);
     // The digest of everything added (32 bytes), once the queue has drained; empty when the prefix
     // could not be read whole. Call once.
     QByteArray finish();
@@ -40,6 +44,8 @@ public:
     static constexpr int maxQueued = 4;
 
 private:
+    // Waits for room in the queue; a spare buffer of the pool, or an empty one.
+    QByteArray takeSpare(std::unique_lock<std::mutex> &lock);
     void work();
     bool hashPrefix();
 

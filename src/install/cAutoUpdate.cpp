@@ -365,13 +365,28 @@ bool cAutoUpdate::flush()
 {
     if (!m_file.isOpen())
         return true;
-    if (!writeOut(m_pending.constData(), m_pending.size()))
+    if (!writeFile(m_pending.constData(), m_pending.size()))
         return false;
+    if (m_digest && !m_pending.isEmpty()) {
+        // The digest takes the buffer as it is and lends another: the bytes are not copied again.
+        m_pending = m_digest->exchange(std::move(m_pending));
+        m_pending.reserve(qsizetype(m_settings.writeBufferSize));
+    }
     m_pending.resize(0);
     return true;
 }
 
 bool cAutoUpdate::writeOut(const char *data, qint64 size)
+{
+    if (!writeFile(data, size))
+        return false;
+    // The digest sees exactly what the file gets, as it gets it: nothing is read back.
+    if (m_digest)
+        m_digest->add(data, size);
+    return true;
+}
+
+bool cAutoUpdate::writeFile(const char *data, qint64 size)
 {
     // A write cut short (the disk filling up) reports its cause only when tried again.
     for (qint64 done = 0; done < size;) {
@@ -387,9 +402,6 @@ bool cAutoUpdate::writeOut(const char *data, qint64 size)
         }
         done += wrote;
     }
-    // The digest sees exactly what the file gets, as it gets it: nothing is read back.
-    if (m_digest)
-        m_digest->add(data, size);
     return true;
 }
 

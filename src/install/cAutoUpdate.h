@@ -133,7 +133,10 @@ private:
     // The file: opened at the first byte of an accepted answer.
     bool openFile();
     bool flush();
+    // Writes to the file and hands the bytes to the digest.
     bool writeOut(const char *data, qint64 size);
+    // Writes to the file only.
+    bool writeFile(const char *data, qint64 size);
     void startOver();
     void closeFile();
     // Removes the temporary file, or keeps it in the cache when it can be resumed.
