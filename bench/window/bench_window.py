@@ -119,14 +119,14 @@ def nginx_requests(served_log):
     return found
 
 
-def window_round(args, sandbox, display, perf=False):
+def window_round(args, sandbox, display, perf=None):
     if os.path.exists(sandbox.handoff):
         os.remove(sandbox.handoff)
     tmp, env = sandbox.environment(display)
     command = ["unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
                'mount --bind "$0" /etc/ssl/certs/ca-certificates.crt && exec "$@"', args.bundle]
     if perf:
-        command += ["perf", "record", "-g", "-o", os.path.join(args.work, "perf.data"), "--"]
+        command += ["perf", "record", "-g", "-o", perf, "--"]
     command.append(sandbox.program)
     output = open(os.path.join(args.work, f"window{sandbox.runs}.out"), "w")
     program = subprocess.Popen(command, env=env, stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
@@ -196,7 +196,7 @@ def main():
         parser.add_argument(name, required=True)
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--size", type=int, default=512, help="MiB")
-    parser.add_argument("--perf", action="store_true", help="one more window round under perf record")
+    parser.add_argument("--perf", metavar="FILE", help="one more window round under perf record, its data written to FILE")
     args = parser.parse_args()
 
     size = args.size * MIB
@@ -224,8 +224,8 @@ def main():
                   f"(press to request {w['before']:.3f}, request {w['request']:.3f}, to the hand-off {w['after']:.3f}); "
                   f"ratio {ratios[-1]:.2f}", flush=True)
         if args.perf:
-            window_round(args, sandbox, display, perf=True)
-            print("perf data:", os.path.join(args.work, "perf.data"), "(kept only while the run lasts)")
+            window_round(args, sandbox, display, perf=os.path.abspath(args.perf))
+            print("perf data:", os.path.abspath(args.perf))
         with open("/proc/loadavg", encoding="utf-8") as f:
             print("load average at the end:", f.read().strip())
         mib = size / MIB
