@@ -159,6 +159,11 @@ def window_round(args, sandbox, display, perf=None):
             handed = float(f.read().strip())
         keyboard.stdin.close()
         keyboard.wait()
+        # nginx writes a request's line once its last byte is in the socket, which can be after
+        # the program has handed the package over.
+        settle = time.time() + 2
+        while len(nginx_requests(log)) <= before and time.time() < settle:
+            time.sleep(0.01)
         requests = nginx_requests(log)[before:]
         start, end = (requests[0][0], requests[-1][1]) if requests else (pressed, handed)
         return {"total": handed - pressed, "before": start - pressed, "request": end - start, "after": handed - end}
