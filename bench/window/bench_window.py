@@ -79,8 +79,9 @@ class Sandbox:
               f"<sha256>{sha256}</sha256><length>{size}</length></product></catalogue>\n")
         shutil.copy2(os.path.join(args.root, "tests", "standins", "pkgutil"), self.standins)
         self.handoff = os.path.join(self.root, "handoff-time")
+        # bash's own clock: no program started after the call to read the time.
         write(os.path.join(self.standins, "xdg-open"),
-              '#!/bin/sh\ndate +%s.%N >"$KESTRIN_BENCH_HANDOFF"\nexit 0\n', 0o755)
+              '#!/bin/bash\nprintf \'%s\\n\' "$EPOCHREALTIME" >"$KESTRIN_BENCH_HANDOFF"\nexit 0\n', 0o755)
         self.report = os.path.join(args.root, "tests", "fixtures", "pkgutil", "notarized-orvala.txt")
         self.runs = 0
 
