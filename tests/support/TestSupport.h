@@ -68,6 +68,8 @@ QString fixturePath(const QString &name);
 
 // Writes `bytes` to `path`, creating folders; returns success.
 bool writeFile(const QString &path, const QByteArray &bytes);
+// The file's bytes; empty when it cannot be read.
+QByteArray readAll(const QString &path);
 
 // Running the current test again in a child process of this test program, for cases the
 // machine's privileges decide: permissions do not bind root (CI runs as root), and mounting a small

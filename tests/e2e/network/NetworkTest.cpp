@@ -195,12 +195,6 @@ TEST_F(RealServer, ATricklingServerIsAbandonedAndAskedAgain)
 
 namespace {
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // One GET of `url` trusting the system's authorities as read from `bundle`; curl's result.
 CurlTransfer::Result getTrusting(const QString &url, const QString &bundle)
 {
@@ -220,8 +214,8 @@ CurlTransfer::Result getTrusting(const QString &url, const QString &bundle)
 
 TEST_F(RealServer, TheSystemsAuthoritiesAreReadOnceAndAgainWhenTheBundleChanges)
 {
-    const QByteArray system = contentsOf(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
-    const QByteArray withOurs = system + '\n' + contentsOf(authority->caFile());
+    const QByteArray system = readAll(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"));
+    const QByteArray withOurs = system + '\n' + readAll(authority->caFile());
     const QString bundle = folder.filePath(QStringLiteral("bundle.pem"));
     const QString url = nginx->url(QStringLiteral("/empty.pkg"));
 

@@ -21,6 +21,7 @@
 
 using namespace kestrin;
 using namespace kestrin::e2e;
+using kestrin::test::readAll;
 using namespace std::chrono_literals;
 
 namespace {
@@ -46,12 +47,6 @@ bool minisign(const QStringList &arguments, QString *output = nullptr)
     if (output)
         *output = QString::fromLocal8Bit(process.readAll());
     return done;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString dateText(qint64 seconds)

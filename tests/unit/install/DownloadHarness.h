@@ -4,6 +4,7 @@
 // tests share.
 
 #include "RecordingWindows.h"
+#include "TestSupport.h"
 #include "cAutoUpdate.h"
 
 #include <QDir>
@@ -60,11 +61,5 @@ struct Download {
     std::vector<bool> installs;
     std::unique_ptr<cAutoUpdate> connection;
 };
-
-inline QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace kestrin::test
