@@ -169,7 +169,8 @@ const QList<QLatin1String> &knownElementNames()
     static const QList<QLatin1String> names { QLatin1String("productCode"), QLatin1String("path"),
         QLatin1String("newVersion"), QLatin1String("minVersion"), QLatin1String("OSMin"),
         QLatin1String("auth"), QLatin1String("url"), QLatin1String("releaseNotesURL"),
-        QLatin1String("sha256"), QLatin1String("length") };
+        QLatin1String("sha256"), QLatin1String("length"), QLatin1String("published"),
+        QLatin1String("rollout"), QLatin1String("rolloutPaused"), QLatin1String("critical") };
     return names;
 }
 
@@ -210,6 +211,20 @@ CatalogueEntry readEntry(const CatalogueProduct &product)
             entry.osMin = leadingNumber(element.value);
         } else if (is(QLatin1String("auth"))) {
             entry.auth = element.value.toLower() == QLatin1String("true");
+        } else if (is(QLatin1String("published")) || is(QLatin1String("rolloutPaused"))) {
+            const std::optional<QDateTime> time = parseCatalogueTime(element.value);
+            if (!time)
+                entry.staging.problems << QStringLiteral("%1 \"%2\" is no ISO 8601 time such as 2026-12-10T09:00:00Z")
+                                              .arg(element.name, element.value.left(80));
+            (is(QLatin1String("published")) ? entry.staging.published : entry.staging.rolloutPaused) = time;
+        } else if (is(QLatin1String("rollout"))) {
+            QString problem;
+            entry.staging.rollout = parseRollout(element.value, &problem);
+            if (!entry.staging.rollout)
+                entry.staging.problems << QStringLiteral("rollout \"%1\" %2; the release is not staged")
+                                              .arg(element.value.left(80), problem);
+        } else if (is(QLatin1String("critical"))) {
+            entry.staging.critical = element.value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         } else if (is(QLatin1String("url"))) {
             entry.url = element.value;
             entry.isFree = element.isFree.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;

@@ -2,6 +2,7 @@
 
 #include "PackageDigest.h"
 #include "PackageLength.h"
+#include "Rollout.h"
 
 #include <QByteArray>
 #include <QList>
@@ -43,6 +44,7 @@ struct CatalogueEntry {
     QString releaseNotesURL;
     PackageDigest sha256; // the package's digest, when the entry gives one
     PackageLength length; // the package's size in bytes, when the entry gives one
+    EntryStaging staging; // when the release reaches installations; empty for an unstaged entry
 };
 
 // The deepest element nesting a catalogue may have. Real catalogues nest three levels; the bound
@@ -69,6 +71,8 @@ const QList<QLatin1String> &knownElementNames();
 
 // The entry's values after the defaults. Throws kestrin::Error when a recognised element has no
 // child node, which ends the evaluation; an empty "sha256" or "length" spoils only its own value.
+// A staging value that cannot be read ("published", "rollout", "rolloutPaused") is left out with a
+// problem in `staging.problems`: the entry is then offered as if it were not staged.
 CatalogueEntry readEntry(const CatalogueProduct &product);
 
 } // namespace kestrin

@@ -80,6 +80,7 @@ std::optional<ProductRow> evaluateEntry(
     product->isFree = entry.isFree;
     product->sha256 = entry.sha256;
     product->length = entry.length.bytes;
+    product->staging = entry.staging;
     row.product = std::move(product);
     return row;
 }

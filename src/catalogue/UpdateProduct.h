@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PackageDigest.h"
+#include "Rollout.h"
 
 #include <QString>
 
@@ -23,6 +24,8 @@ struct updateProduct {
     // The entry's "length": the package's size in bytes, which a download must match. None when the
     // element is missing or cannot be used; the download then has only the program's hard bound.
     std::optional<qint64> length;
+    // When the release reaches installations: the staging of quiet runs, and whether it is critical.
+    kestrin::EntryStaging staging;
 };
 
 using ProductRef = std::shared_ptr<const updateProduct>;
