@@ -54,6 +54,16 @@
         <translation>Update erfordert macOS [VERSION] oder neuer</translation>
     </message>
     <message>
+        <source>App.strHeldByAdministrator</source>
+        <extracomment>English: Held by your administrator</extracomment>
+        <translation>Von Ihrem Administrator zurückgehalten</translation>
+    </message>
+    <message>
+        <source>App.strImportantUpdate</source>
+        <extracomment>English: important update</extracomment>
+        <translation>wichtiges Update</translation>
+    </message>
+    <message>
         <source>App.strFeldrisTitle</source>
         <extracomment>English: App Updater</extracomment>
         <translation>App-Updater</translation>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsScopes.h"
+#include "Settings.h"
 
 #include <QDateTime>
 #include <QList>
@@ -29,12 +29,8 @@ struct CheckSettings {
     QString checkIntervalSource;
 };
 
-// The two settings from `files`, the most authoritative first (the system's scope, then the
-// user's): the first file that holds a key decides it. A value that is not one of its key's values
-// is reported ("App.CheckSettings Error (22): ...") and the key's default used; a file that is there
-// but cannot be read is reported and passed over. AutomaticChecks is a truth value (true, false,
-// yes, no, on, off, 1, 0); CheckIntervalHours a whole number from 1 to 720.
-CheckSettings readCheckSettings(const QList<SettingsFile> &files);
+// The schedule's two settings out of the run's policy.
+CheckSettings checkSettingsOf(const Policy &policy);
 
 enum class ScheduledVerdict {
     Check, // the check is due: the run goes on

@@ -81,7 +81,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return result;
     }
     const bool headlessOption = std::any_of(arguments.begin(), arguments.end(), [](const QString &a) {
-        return a == QLatin1String("--list") || a == QLatin1String("--json") ||
+        return a == QLatin1String("--list") || a == QLatin1String("--json") || a == QLatin1String("--policy") ||
                a == QLatin1String("--catalogue") || a.startsWith(QLatin1String("--catalogue="));
     });
     if (!headlessOption)
@@ -89,10 +89,13 @@ CommandLine parseCommandLine(const QStringList &arguments)
 
     result.kind = RunKind::List;
     bool list = false;
+    bool policy = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QLatin1String("--list")) {
             list = true;
+        } else if (argument == QLatin1String("--policy")) {
+            policy = true;
         } else if (argument == QLatin1String("--json")) {
             result.json = true;
         } else if (argument == QLatin1String("--catalogue")) {
@@ -104,6 +107,16 @@ CommandLine parseCommandLine(const QStringList &arguments)
         } else {
             return usageError(QStringLiteral("unknown argument: ") + argument);
         }
+    }
+    if (list && policy)
+        return usageError(QStringLiteral("--list and --policy are two runs"));
+    if (policy) {
+        if (!result.catalogueFile.isEmpty()
+            || std::any_of(arguments.begin(), arguments.end(),
+                [](const QString &a) { return a.startsWith(QLatin1String("--catalogue")); }))
+            return usageError(QStringLiteral("--catalogue goes with --list"));
+        result.kind = RunKind::Policy;
+        return result;
     }
     if (!list)
         return usageError(QStringLiteral("--json and --catalogue go with --list"));
@@ -120,6 +133,7 @@ QString usageText()
         "Usage: kestrin [-silent]\n"
         "       kestrin --scheduled [--delay SECONDS]\n"
         "       kestrin --list [--json] [--catalogue FILE]\n"
+        "       kestrin --policy [--json]\n"
         "       kestrin --help | --version\n"
         "\n"
         "Without options Kestrin opens its window, checks the update catalogue and lists the\n"
@@ -138,6 +152,8 @@ QString usageText()
         "  --json             with --list: print one JSON array instead\n"
         "  --catalogue FILE   with --list: evaluate FILE instead of fetching the catalogue,\n"
         "                     as an unchecked preview (no signature, no freshness)\n"
+        "  --policy           print every setting's value and where it came from (the\n"
+        "                     file that set it, or the default), without a request\n"
         "  --help             show this text\n"
         "  --version          show the version\n"
         "\n"

@@ -71,7 +71,7 @@ bool installTranslations(const QStringList &preferredLanguages)
 StatusTexts statusTexts()
 {
     return { AppTexts::strUpToDate(), AppTexts::strUpdateAvailable(), AppTexts::strUpdateAvailableToPurchase(),
-        AppTexts::strMinReq() };
+        AppTexts::strMinReq(), AppTexts::strHeldByAdministrator() };
 }
 
 } // namespace kestrin

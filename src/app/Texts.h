@@ -18,6 +18,8 @@
     X(strUpdateAvailable, "Update available")                                                            \
     X(strUpdateAvailableToPurchase, "Update available to buy")                                           \
     X(strMinReq, "Update requires macOS [VERSION] or later")                                             \
+    X(strHeldByAdministrator, "Held by your administrator")                                              \
+    X(strImportantUpdate, "important update")                                                             \
     X(strFeldrisTitle, "App Updater")                                                                     \
     X(strWarning, "Warning")                                                                              \
     X(strSysAdmin, "You will need to be able to enter the details of an Admin account on this computer "  \

@@ -16,6 +16,9 @@ enum class StatusKind {
     UpdateAvailable, // App.strUpdateAvailable: a free update the user may install
     UpdateToBuy,     // App.strUpdateAvailableToPurchase
     RequiresNewerOS, // App.strMinReq with the macOS version filled in
+    // App.strHeldByAdministrator: an update the administrator's pin holds back in every run. Set
+    // after the evaluation, by the offer decision; the catalogue alone never gives it.
+    HeldByAdministrator,
 };
 
 struct ProductRow {
@@ -69,6 +72,7 @@ struct StatusTexts {
     QString updateAvailable; // App.strUpdateAvailable
     QString updateToBuy;     // App.strUpdateAvailableToPurchase
     QString minReq;          // App.strMinReq: "[VERSION]" in it becomes the macOS version
+    QString heldByAdministrator; // App.strHeldByAdministrator
 };
 
 struct EvaluationContext {

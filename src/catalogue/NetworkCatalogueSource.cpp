@@ -137,6 +137,35 @@ QUrl NetworkCatalogueSource::defaultAddress()
     return url;
 }
 
+QUrl NetworkCatalogueSource::addressFor(const QString &channel, const QUrl &mirror, const QUrl &base)
+{
+    QUrl address = base;
+    if (!channel.isEmpty()) {
+        QString path = address.path();
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        QString file = path.mid(slash + 1);
+        const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+        file = dot > 0 ? file.left(dot) + QLatin1Char('-') + channel + file.mid(dot) : file + QLatin1Char('-') + channel;
+        address.setPath(path.left(slash + 1) + file);
+    }
+    if (mirror.isValid() && !mirror.isEmpty()) {
+        QString prefix = mirror.path();
+        while (prefix.endsWith(QLatin1Char('/')))
+            prefix.chop(1);
+        QUrl mirrored = mirror;
+        mirrored.setPath(prefix + address.path());
+        return mirrored;
+    }
+    return address;
+}
+
+NetworkCatalogueSource::OnlineProbe NetworkCatalogueSource::onlineProbeFor(const QUrl &address)
+{
+    if (address.host() == defaultAddress().host())
+        return {};
+    return [host = address.host()] { return GlobalMod::AmIOnline(&reachabilityFlags, host); };
+}
+
 QStringList NetworkCatalogueSource::buildPublicKeys()
 {
     return publicKeysFromSetting(QString::fromLatin1(BuildSettings::cataloguePublicKeys));
@@ -164,7 +193,11 @@ RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &
         result.outcome = RetrievalOutcome::HostUnreachable;
         return result;
     }
-    return fetch();
+    RetrievalResult result = fetch();
+    if (result.outcome == RetrievalOutcome::Failed && !m_channel.isEmpty())
+        result.errorMessage = QStringLiteral("The catalogue of the channel \"%1\" could not be obtained: %2")
+                                  .arg(m_channel, result.errorMessage);
+    return result;
 }
 
 RetrievalResult NetworkCatalogueSource::readDebugFile(const QString &path) const

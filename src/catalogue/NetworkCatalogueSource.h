@@ -61,6 +61,16 @@ public:
 
     // https://<catalogue host>/<bucket>/lumora/mac/kestrin/Kestrin.xml, from the build settings.
     static QUrl defaultAddress();
+    // The catalogue of `channel` (empty: the release catalogue): "Kestrin-<channel>.xml" beside the
+    // release catalogue; under `mirror` (an https address, empty for the maker's host) with the
+    // catalogue's path after the mirror's own. Its signature, as always, beside it.
+    static QUrl addressFor(const QString &channel, const QUrl &mirror, const QUrl &base = defaultAddress());
+    // The reachability question for `address`: the build's probe host for the maker's own
+    // address, the address's host for a mirror.
+    static OnlineProbe onlineProbeFor(const QUrl &address);
+    // A failure of this source names the channel (empty: the release channel) it was fetched for:
+    // a missing beta catalogue must not read like an outage.
+    void setChannel(const QString &channel) { m_channel = channel; }
     // The keys of the build setting KESTRIN_CATALOGUE_PUBLIC_KEYS.
     static QStringList buildPublicKeys();
 
@@ -76,6 +86,7 @@ private:
     RetrievalResult trusted(QByteArray catalogue, const QByteArray &signature) const;
 
     QUrl m_address;
+    QString m_channel;
     OnlineProbe m_isOnline;
     QByteArray m_trustedAuthorities; // PEM, beside the system's store
     QByteArray m_userAgent;

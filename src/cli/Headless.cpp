@@ -1,6 +1,7 @@
 #include "Headless.h"
 
 #include "AppIdentity.h"
+#include "CheckSchedule.h"
 #include "BuildSettings.h"
 #include "DebugPrint.h"
 #include "ErrorReport.h"
@@ -10,6 +11,9 @@
 #include "ListOutput.h"
 #include "NetworkCatalogueSource.h"
 #include "OSVersion.h"
+#include "OfferState.h"
+#include "Settings.h"
+#include "SettingsScopes.h"
 #include "ProcessRunner.h"
 #include "QuitSignals.h"
 #include "SystemLog.h"
@@ -83,7 +87,7 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, Catalo
 
 } // namespace
 
-int runList(const CommandLine &commandLine, CatalogueSource &source)
+int runList(const CommandLine &commandLine, CatalogueSource &source, const Policy &policy)
 {
     // The diagnostic channel as in a window run, without the window: the system log, which also
     // writes to standard error.
@@ -120,8 +124,12 @@ int runList(const CommandLine &commandLine, CatalogueSource &source)
         return kNotReadable;
     }
     sortRows(evaluation.rows);
-    print(
-        stdout, commandLine.json ? QString::fromUtf8(listJson(evaluation.rows)) : listText(evaluation.rows));
+    OfferStateFiles state;
+    state.setReadOnly(!commandLine.catalogueFile.isEmpty());
+    const OfferedRows offered
+        = applyPolicy(evaluation.rows, policy, state, AppTexts::strHeldByAdministrator(), systemClock());
+    print(stdout,
+        commandLine.json ? QString::fromUtf8(listJson(evaluation.rows, offered.offers)) : listText(evaluation.rows));
     return kListed;
 }
 
@@ -139,8 +147,17 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
         print(stderr, QStringLiteral("kestrin: %1\n\n").arg(commandLine.error) + usageText());
         return kUsage;
     case RunKind::List: {
-        NetworkCatalogueSource network;
-        return runList(commandLine, network);
+        const Policy policy = readRunPolicy();
+        const QUrl address = NetworkCatalogueSource::addressFor(policy.channel(), policy.catalogueMirror());
+        NetworkCatalogueSource network(address, NetworkCatalogueSource::onlineProbeFor(address));
+        network.setChannel(policy.channel());
+        return runList(commandLine, network, policy);
+    }
+    case RunKind::Policy: {
+        const SystemLogChannel log(BuildSettings::stageCode);
+        const Policy policy = readRunPolicy();
+        print(stdout, commandLine.json ? QString::fromUtf8(policyJson(policy)) : policyText(policy));
+        return 0;
     }
     case RunKind::Window:
         break;

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Retrieval.h"
+#include "Settings.h"
 
 namespace kestrin {
 
@@ -12,6 +13,7 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv);
 // --list, inside a running QCoreApplication, with its catalogue from `source` as the window takes
 // it (the debug file in debug mode, else the network); --catalogue FILE reads that file instead,
 // unchecked. runHeadless passes the build's own source (its address and keys).
-int runList(const CommandLine &commandLine, CatalogueSource &source);
+// `policy`: the settings in force (pins change a row's status; the offer fields of --json).
+int runList(const CommandLine &commandLine, CatalogueSource &source, const Policy &policy = Policy());
 
 } // namespace kestrin

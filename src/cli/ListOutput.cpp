@@ -28,6 +28,8 @@ QString statusName(StatusKind status)
         return QStringLiteral("update-to-buy");
     case StatusKind::RequiresNewerOS:
         return QStringLiteral("requires-newer-os");
+    case StatusKind::HeldByAdministrator:
+        return QStringLiteral("held-by-administrator");
     }
     return {};
 }
@@ -43,10 +45,15 @@ QString listText(const QList<ProductRow> &rows)
     return text;
 }
 
-QByteArray listJson(const QList<ProductRow> &rows)
+QByteArray listJson(const QList<ProductRow> &rows, const QList<Offer> &offers)
 {
     QJsonArray array;
-    for (const ProductRow &row : rows) {
+    const auto time = [](const std::optional<QDateTime> &when) {
+        return when ? QJsonValue(when->toUTC().toString(Qt::ISODate)) : QJsonValue(QJsonValue::Null);
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ProductRow &row = rows[i];
+        const Offer offer = offers.value(i);
         const updateProduct empty;
         const updateProduct &product = row.product ? *row.product : empty;
         QJsonObject object {
@@ -70,6 +77,14 @@ QByteArray listJson(const QList<ProductRow> &rows)
         }
         if (product.length)
             object.insert(QStringLiteral("length"), double(*product.length));
+        QJsonArray heldBy;
+        for (Hold hold : offer.heldBy)
+            heldBy.append(holdName(hold));
+        object.insert(QStringLiteral("published"), time(product.staging.published));
+        object.insert(QStringLiteral("critical"), product.staging.critical);
+        object.insert(QStringLiteral("quietOffer"), offer.quietOffer());
+        object.insert(QStringLiteral("heldBy"), heldBy);
+        object.insert(QStringLiteral("offeredFrom"), time(offer.offeredFrom));
         array.append(object);
     }
     return QJsonDocument(array).toJson(QJsonDocument::Indented);

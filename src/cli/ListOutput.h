@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Evaluation.h"
+#include "Offer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,7 +21,9 @@ QString listText(const QList<ProductRow> &rows);
 // availableVersion, status, statusText, path, isFree, updateURL and releaseNotesURL; and sha256 (in
 // lower case) where the entry gives a package digest, with sha256Problem (and the value as written)
 // when that digest cannot be used; and length (a number of bytes) where the entry gives a usable
-// package size.
-QByteArray listJson(const QList<ProductRow> &rows);
+// package size. Beside them, what the offer decision says of the row (`offers` in the rows' order):
+// published (or null), critical, quietOffer (whether a quiet run here would offer it now), heldBy
+// (the reasons it would not) and offeredFrom (from when quiet runs here offer it, or null).
+QByteArray listJson(const QList<ProductRow> &rows, const QList<Offer> &offers = {});
 
 } // namespace kestrin

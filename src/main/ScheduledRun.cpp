@@ -4,7 +4,7 @@
 #include "DebugPrint.h"
 #include "ErrorReport.h"
 #include "GraphicalSession.h"
-#include "SettingsScopes.h"
+#include "OfferState.h"
 #include "SystemLog.h"
 
 #include <chrono>
@@ -12,7 +12,15 @@
 
 namespace kestrin {
 
-bool scheduledRunGoesAhead(const CommandLine &commandLine, const LastCheckStore &lastCheck, const Clock &now)
+Policy readWindowRunPolicy()
+{
+    // The application object installs the diagnostic channel; there is none yet.
+    const SystemLogChannel log(BuildSettings::stageCode);
+    return readRunPolicy();
+}
+
+bool scheduledRunGoesAhead(
+    const CommandLine &commandLine, const LastCheckStore &lastCheck, const Clock &now, const Policy &policy)
 {
     // The application object installs the diagnostic channel; there is none yet.
     const SystemLogChannel log(BuildSettings::stageCode);
@@ -26,10 +34,7 @@ bool scheduledRunGoesAhead(const CommandLine &commandLine, const LastCheckStore 
             QStringLiteral("App.ScheduledCheck"), 0, missing + QStringLiteral("; the check ends")));
         return false;
     }
-    // The build's identifier names the preferences: the bundle's Info.plist names the same one, and
-    // it is what an administrator's configuration profile is written for.
-    const CheckSettings settings
-        = readCheckSettings(checkSettingsFiles(QString::fromLatin1(BuildSettings::fallbackBundleId)));
+    const CheckSettings settings = checkSettingsOf(policy);
     // Off needs no look at the state.
     const ScheduledDecision decision = decideScheduledCheck(
         settings, settings.automaticChecks ? lastCheck.lastCompletedCheck() : std::nullopt, now());

@@ -12,6 +12,11 @@ namespace kestrin {
 // interval. Returns whether the run goes on; a run that ends here ends with status 0, and the reason
 // goes to the system log (a release build keeps only the reports: no graphical session, a setting
 // that is not valid; a skip is no failure).
-bool scheduledRunGoesAhead(const CommandLine &commandLine, const LastCheckStore &lastCheck, const Clock &now);
+bool scheduledRunGoesAhead(
+    const CommandLine &commandLine, const LastCheckStore &lastCheck, const Clock &now, const Policy &policy);
+
+// The settings in force for a windowed run, read once before the run has an application object:
+// a report of a value that is not valid goes to the system log.
+Policy readWindowRunPolicy();
 
 } // namespace kestrin

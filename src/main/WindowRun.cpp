@@ -14,7 +14,8 @@
 namespace kestrin {
 
 WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
-                     InstallationSeams seams, std::function<void()> checkCompleted)
+                     InstallationSeams seams, std::function<void()> checkCompleted,
+                     MainWindowServices::OfferDecision decideOffers)
     : m_app(app), m_installations(m_runner), m_launcher(m_runner)
 {
     // Every window of the run carries the logo; the desktop entry of the package has the bundle
@@ -43,6 +44,8 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                                           SingleRun::Claim::Second;
                                                }},
                                  .checkCompleted = std::move(checkCompleted)});
+    if (decideOffers)
+        window->setOfferDecision(std::move(decideOffers));
     m_window = window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 
@@ -99,6 +102,13 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     // A logout, `kill` or a closed terminal ends the run as the application's Quit does: every
     // window closes, the main window first, and its closing clears the folder.
     QObject::connect(&m_signals, &QuitSignals::received, &app, [] { QCoreApplication::quit(); });
+}
+
+MainWindowServices::OfferDecision WindowRun::offerDecisionFor(const Policy &policy, OfferStateFiles &state)
+{
+    return [&policy, &state](QList<ProductRow> &rows) {
+        return applyPolicy(rows, policy, state, AppTexts::strHeldByAdministrator(), systemClock());
+    };
 }
 
 WindowRun::~WindowRun()

@@ -3,6 +3,7 @@
 #include "Installation.h"
 #include "Installations.h"
 #include "Launcher.h"
+#include "OfferState.h"
 #include "ProcessRunner.h"
 #include "QuitSignals.h"
 #include "frmMain.h"
@@ -31,11 +32,17 @@ public:
     // `catalogue` and `messages` must outlive the run. `seams`: the installation's, for tests (the
     // real parts by default). `checkCompleted` is called when the run has completed a check (see
     // MainWindowServices::checkCompleted).
+    // `decideOffers`: the offer decision with the run's settings and the user's state
+    // (MainWindowServices::offerDecision; its default without them when empty).
     WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
-              InstallationSeams seams = {}, std::function<void()> checkCompleted = [] {});
+              InstallationSeams seams = {}, std::function<void()> checkCompleted = [] {},
+              MainWindowServices::OfferDecision decideOffers = {});
     ~WindowRun();
     WindowRun(const WindowRun &) = delete;
     WindowRun &operator=(const WindowRun &) = delete;
+
+    // The program's offer decision: `policy` and the user's offer state (both must outlive the run).
+    static MainWindowServices::OfferDecision offerDecisionFor(const Policy &policy, OfferStateFiles &state);
 
     frmMain *window() const { return m_window; }
     Installation &installation() { return *m_installation; }

@@ -7,6 +7,7 @@
 #include "LastCheckFile.h"
 #include "MessageDialog.h"
 #include "NetworkCatalogueSource.h"
+#include "OfferState.h"
 #include "ScheduledRun.h"
 #include "SingleRun.h"
 #include "WindowRun.h"
@@ -27,9 +28,12 @@ int main(int argc, char **argv)
     // The time of the last completed check, kept per user: a scheduled run looks at it (and ends
     // here, before it has a window, when no check is due); every run that completes a check records
     // it.
+    // The settings in force, read once for the run: whether a scheduled one checks, the catalogue
+    // followed, and what is offered.
+    const kestrin::Policy policy = kestrin::readWindowRunPolicy();
     kestrin::LastCheckFile lastCheck;
     if (commandLine.scheduled
-        && !kestrin::scheduledRunGoesAhead(commandLine, lastCheck, &kestrin::systemClock))
+        && !kestrin::scheduledRunGoesAhead(commandLine, lastCheck, &kestrin::systemClock, policy))
         return 0;
 
     App app(argc, argv);
@@ -46,9 +50,13 @@ int main(int argc, char **argv)
     if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second)
         return 0;
 
-    kestrin::NetworkCatalogueSource catalogue;
+    const QUrl address = kestrin::NetworkCatalogueSource::addressFor(policy.channel(), policy.catalogueMirror());
+    kestrin::NetworkCatalogueSource catalogue(address, kestrin::NetworkCatalogueSource::onlineProbeFor(address));
+    catalogue.setChannel(policy.channel());
+    kestrin::OfferStateFiles offerState;
     kestrin::DialogMessagePresenter messages;
     kestrin::WindowRun run(app, singleRun, catalogue, messages, {},
-                           [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); });
+                           [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); },
+                           kestrin::WindowRun::offerDecisionFor(policy, offerState));
     return run.exec();
 }

@@ -12,9 +12,14 @@ bool AmIOnline() noexcept
 
 bool AmIOnline(const kestrin::ReachabilityProbe &probe) noexcept
 {
+    return AmIOnline(probe, QString::fromLatin1(BuildSettings::probeHost));
+}
+
+bool AmIOnline(const kestrin::ReachabilityProbe &probe, const QString &host) noexcept
+{
     return kestrin::guarded("GlobalMod.AmIOnline", false, [&] {
         QString text;
-        if (const std::optional<quint64> flags = probe(QString::fromLatin1(BuildSettings::probeHost)))
+        if (const std::optional<quint64> flags = probe(host))
             text = Flags(*flags);
         return text.contains(QLatin1String("Reachable"), Qt::CaseInsensitive);
     });

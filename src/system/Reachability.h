@@ -49,6 +49,9 @@ namespace GlobalMod {
 // its flag text names "Reachable".
 bool AmIOnline() noexcept;
 bool AmIOnline(const kestrin::ReachabilityProbe &probe) noexcept;
+// The same question about another host: a site's mirror of the catalogue, which is all such a run
+// needs to reach.
+bool AmIOnline(const kestrin::ReachabilityProbe &probe, const QString &host) noexcept;
 
 // The flag text: the names of the set bits that have one, in table order, then the whole value in
 // decimal, separated by ", " and a carriage return.

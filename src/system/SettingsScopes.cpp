@@ -10,20 +10,18 @@ QList<SettingsFile> xdgSettingsFiles(
 {
     const QString name = QLatin1String(kSettingsOrganisation) + QLatin1Char('/')
         + QLatin1String(kSettingsApplication) + QStringLiteral(".conf");
-    QStringList systemFolders;
+    QStringList systemFolders { QStringLiteral("/etc/xdg") };
     for (const QString &folder : configDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
         if (QDir::isAbsolutePath(folder))
             systemFolders << QDir::cleanPath(folder);
-    if (!systemFolders.contains(QStringLiteral("/etc/xdg")))
-        systemFolders << QStringLiteral("/etc/xdg");
     systemFolders.removeDuplicates();
 
     QList<SettingsFile> files;
     for (const QString &folder : systemFolders)
-        files.append({ QDir(folder).filePath(name), QSettings::IniFormat });
+        files.append({ QDir(folder).filePath(name), QSettings::IniFormat, true });
     const QString userFolder
         = QDir::isAbsolutePath(configHome) ? configHome : QDir(home).filePath(QStringLiteral(".config"));
-    files.append({ QDir(QDir::cleanPath(userFolder)).filePath(name), QSettings::IniFormat });
+    files.append({ QDir(QDir::cleanPath(userFolder)).filePath(name), QSettings::IniFormat, false });
     return files;
 }
 

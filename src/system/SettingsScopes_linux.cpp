@@ -4,7 +4,7 @@
 
 namespace kestrin {
 
-QList<SettingsFile> checkSettingsFiles(const QString &)
+QList<SettingsFile> settingsFiles(const QString &)
 {
     return xdgSettingsFiles(
         qEnvironmentVariable("XDG_CONFIG_DIRS"), qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());

@@ -7,7 +7,7 @@
 
 namespace kestrin {
 
-QList<SettingsFile> checkSettingsFiles(const QString &bundleIdentifier)
+QList<SettingsFile> settingsFiles(const QString &bundleIdentifier)
 {
     // Read as property lists through QSettings. The managed preferences are the files the system
     // writes from a configuration profile: a profile for this user, then one for the computer.
@@ -17,12 +17,12 @@ QList<SettingsFile> checkSettingsFiles(const QString &bundleIdentifier)
     if (const passwd *user = ::getpwuid(::geteuid()); user && user->pw_name && *user->pw_name)
         files.append(
             { QDir(managed).filePath(QString::fromLocal8Bit(user->pw_name) + QLatin1Char('/') + name),
-                QSettings::NativeFormat });
-    files.append({ QDir(managed).filePath(name), QSettings::NativeFormat });
+                QSettings::NativeFormat, true });
+    files.append({ QDir(managed).filePath(name), QSettings::NativeFormat, true });
     // What `sudo defaults write /Library/Preferences/<id> ...` sets for every user of the Mac.
-    files.append({ QStringLiteral("/Library/Preferences/") + name, QSettings::NativeFormat });
+    files.append({ QStringLiteral("/Library/Preferences/") + name, QSettings::NativeFormat, true });
     files.append(
-        { QDir::homePath() + QStringLiteral("/Library/Preferences/") + name, QSettings::NativeFormat });
+        { QDir::homePath() + QStringLiteral("/Library/Preferences/") + name, QSettings::NativeFormat, false });
     return files;
 }
 

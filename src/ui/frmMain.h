@@ -2,10 +2,13 @@
 
 #include "Accounts.h"
 #include "BuildSettings.h"
+#include "CheckSchedule.h"
 #include "HiddenRun.h"
+#include "Offer.h"
 #include "Pictures.h"
 #include "RunModes.h"
 #include "SelfLocation.h"
+#include "Texts.h"
 #include "UpdateProduct.h"
 
 #include <QByteArray>
@@ -74,6 +77,12 @@ struct MainWindowServices {
     // A check has completed: a catalogue obtained in this evaluation has been read to its end (the
     // schedule counts its interval from here). Not for the debug file, which is no check.
     std::function<void()> checkCompleted = [] {};
+    // Whether each row's update is offered, a pinned row's status changed to say so. The program's
+    // asks the run's settings and the user's state; this one the defaults alone.
+    using OfferDecision = std::function<OfferedRows(QList<ProductRow> &rows)>;
+    OfferDecision offerDecision = [](QList<ProductRow> &rows) {
+        return kestrin::decideOffers(rows, Policy(), {}, {}, AppTexts::strHeldByAdministrator(), systemClock());
+    };
 };
 
 } // namespace kestrin
@@ -129,6 +138,11 @@ public:
     // Evaluates the catalogue (fetching it first while xmlData is empty), refills the list, selects
     // `row` (no row when it is outside the list), and shows, closes or tells as the outcome asks.
     void LoadXMLData(int row);
+    // Replaces the offer decision the window was made with (MainWindowServices::offerDecision).
+    void setOfferDecision(kestrin::MainWindowServices::OfferDecision decision)
+    {
+        m_services.offerDecision = std::move(decision);
+    }
     void ShowMessage(const QString &message, const QString &explanation, const QString &buttonCaption);
     // Every way of starting an update ends here.
     void UpdateProgram(const ProductRef &product);

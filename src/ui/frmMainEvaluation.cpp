@@ -132,6 +132,10 @@ frmMain::Evaluated frmMain::evaluate(int row)
             m_services.checkCompleted();
 
         kestrin::sortRows(evaluation.rows);
+        // A quiet run shows itself only for what it may offer now; a person who asked sees every
+        // update, staged or not. The list itself is the same for both.
+        const kestrin::OfferedRows offered = m_services.offerDecision(evaluation.rows);
+        const bool updateOffered = m_runModes.isSilent ? offered.anyQuietOffer : offered.anyPersonOffer;
         addRows(*lstMain, evaluation.rows);
         if (lstMain->rowCount() > 0)
             lstMain->selectRow(row);
@@ -145,7 +149,7 @@ frmMain::Evaluated frmMain::evaluate(int row)
         // Loaded from here on: a refresh that runs while the decision is carried out (inside its
         // message) is a refresh, not a first load.
         const bool loadedBefore = std::exchange(xmlLoaded, true);
-        carryOut(evaluation.flags.updateOffered, loadedBefore);
+        carryOut(updateOffered, loadedBefore);
         return m_closed ? Evaluated::WindowClosed : Evaluated::Completed;
     });
 }

@@ -22,13 +22,14 @@ ROOMS = [
     ("system", ["log"]),
     ("net", ["log", "system"]),
     ("catalogue", ["log", "system", "net"]),
-    ("app", ["log", "system", "net", "catalogue"]),
+    ("policy", ["log", "system", "net", "catalogue"]),
+    ("app", ["log", "system", "net", "catalogue", "policy"]),
     ("widgets", []),
-    ("install", ["log", "system", "net", "catalogue", "app", "widgets"]),
-    ("ui", ["log", "system", "net", "catalogue", "app", "widgets", "install"]),
-    ("cli", ["log", "system", "net", "catalogue", "app"]),
+    ("install", ["log", "system", "net", "catalogue", "policy", "app", "widgets"]),
+    ("ui", ["log", "system", "net", "catalogue", "policy", "app", "widgets", "install"]),
+    ("cli", ["log", "system", "net", "catalogue", "policy", "app"]),
     ("maker", ["log", "system", "net", "catalogue", "install"]),
-    ("main", ["log", "system", "net", "catalogue", "app", "widgets", "install", "ui", "cli"]),
+    ("main", ["log", "system", "net", "catalogue", "policy", "app", "widgets", "install", "ui", "cli"]),
 ]
 
 # Headers the build generates; they belong to no room.

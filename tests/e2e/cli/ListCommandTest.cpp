@@ -177,6 +177,8 @@ protected:
             environment.insert(QStringLiteral("LANGUAGE"), preferredLanguages);
         environment.insert(QStringLiteral("LC_ALL"), language);
         environment.insert(QStringLiteral("LANG"), language);
+        for (auto it = extraEnvironment.begin(); it != extraEnvironment.end(); ++it)
+            environment.insert(it.key(), it.value());
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(folder.path());
@@ -235,6 +237,7 @@ protected:
     QString root;
     QString secret;
     QString preferredLanguages; // LANGUAGE for the runs: the user's list, most preferred first
+    QMap<QString, QString> extraEnvironment;
 };
 
 } // namespace
@@ -270,7 +273,8 @@ TEST_F(ListCommand, JsonListing)
         statuses << row[QStringLiteral("status")].toString();
         QStringList keys = row.toObject().keys();
         keys.sort();
-        EXPECT_EQ(keys, (QStringList{"availableVersion", "installedVersion", "isFree", "name", "path", "productCode",
+        EXPECT_EQ(keys, (QStringList{"availableVersion", "critical", "heldBy", "installedVersion", "isFree", "name",
+                                     "offeredFrom", "path", "productCode", "published", "quietOffer",
                                      "releaseNotesURL", "status", "statusText", "updateURL"}));
     }
     EXPECT_EQ(names, (QStringList{"Lumora", "lumora Reader", "Lumora Scanning", "Skarvo Notes"}));
@@ -481,4 +485,61 @@ TEST_F(ListCommand, JsonShowsThePackageDigestAndLengthWhereTheEntryGivesThem)
     EXPECT_EQ(reader.value(QStringLiteral("length")), QJsonValue(double(qint64(16) << 30) + 7));
     EXPECT_FALSE(rows.at(1).toObject().contains(QStringLiteral("length")));
     EXPECT_FALSE(skarvo.contains(QStringLiteral("length")));
+}
+
+// The administrator's settings and the catalogue's staging, as --list shows them: a pin changes the
+// row's status in every run; --json says per row whether a quiet run would offer it now, what holds
+// it and from when; --policy names the file each setting came from.
+TEST_F(ListCommand, SettingsAndStagingDecideWhatAQuietRunOffers)
+{
+    const QString config = folder.filePath(QStringLiteral("config"));
+    const QString settings = config + QStringLiteral("/Orvala Software/Kestrin.conf");
+    ASSERT_TRUE(test::writeFile(settings, "[General]\nDeferDays=3\n[PinnedVersions]\nLRD=3.1\n"));
+    extraEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    const QString path = catalogue("staging.xml");
+
+    const ProgramRun plain = run({QStringLiteral("--list"), QStringLiteral("--catalogue"), path});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_TRUE(plain.out.contains(QStringLiteral("lumora Reader\t3.1.0\t3.2.0\tHeld by your administrator\n")))
+        << plain.out.toStdString();
+
+    const ProgramRun json = run({QStringLiteral("--list"), QStringLiteral("--json"), QStringLiteral("--catalogue"), path});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    QMap<QString, QJsonObject> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(json.out.toUtf8()).array())
+        rows.insert(row[QStringLiteral("productCode")].toString(), row.toObject());
+    ASSERT_EQ(rows.size(), 3) << json.out.toStdString();
+    const struct {
+        const char *code;
+        const char *status;
+        bool quietOffer;
+        QJsonArray heldBy;
+        QJsonValue offeredFrom;
+        bool critical;
+    } expected[] = {
+        {"SKN", "update-to-buy", false, {"rollout", "deferred"}, QStringLiteral("2099-01-04T00:00:00Z"), false},
+        {"LRD", "held-by-administrator", false, {"pinned"}, QJsonValue::Null, false},
+        {"LSC", "update-available", true, {}, QStringLiteral("2020-01-01T00:00:00Z"), true},
+    };
+    for (const auto &row : expected) {
+        SCOPED_TRACE(row.code);
+        const QJsonObject listed = rows.value(QLatin1String(row.code));
+        EXPECT_EQ(listed.value(QStringLiteral("status")).toString(), QLatin1String(row.status));
+        EXPECT_EQ(listed.value(QStringLiteral("quietOffer")), QJsonValue(row.quietOffer));
+        EXPECT_EQ(listed.value(QStringLiteral("heldBy")).toArray(), row.heldBy);
+        EXPECT_EQ(listed.value(QStringLiteral("offeredFrom")), row.offeredFrom);
+        EXPECT_EQ(listed.value(QStringLiteral("critical")), QJsonValue(row.critical));
+    }
+    EXPECT_EQ(rows.value(QStringLiteral("SKN")).value(QStringLiteral("published")).toString(),
+              QStringLiteral("2099-01-01T00:00:00Z"));
+
+    const ProgramRun policy = run({QStringLiteral("--policy")});
+    ASSERT_EQ(policy.exitCode, 0) << policy.err.toStdString();
+    EXPECT_TRUE(policy.out.contains(QStringLiteral("DeferDays\t3\t") + settings + QLatin1Char('\n'))) << policy.out.toStdString();
+    EXPECT_TRUE(policy.out.contains(QStringLiteral("RolloutRing\tnormal\tdefault\n"))) << policy.out.toStdString();
+    const ProgramRun policyJson = run({QStringLiteral("--policy"), QStringLiteral("--json")});
+    const QJsonObject pins = QJsonDocument::fromJson(policyJson.out.toUtf8()).object().value(QStringLiteral("PinnedVersions")).toObject();
+    EXPECT_EQ(pins.value(QStringLiteral("value")).toObject().value(QStringLiteral("LRD")).toString(), QStringLiteral("3.1"));
+    EXPECT_EQ(pins.value(QStringLiteral("source")).toString(), settings);
+    EXPECT_EQ(pins.value(QStringLiteral("forced")), QJsonValue(false));
 }

@@ -214,14 +214,15 @@ int main(int argc, char **argv)
     if (commandLine.kind == kestrin::RunKind::List) {
         QCoreApplication headless(argc, argv);
         kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment();
-        return kestrin::runList(commandLine, catalogue);
+        return kestrin::runList(commandLine, catalogue, kestrin::readRunPolicy());
     }
     if (commandLine.kind != kestrin::RunKind::Window)
         return kestrin::runHeadless(commandLine, argc, argv);
 
+    const kestrin::Policy policy = kestrin::readWindowRunPolicy();
     kestrin::LastCheckFile lastCheck;
     if (commandLine.scheduled
-        && !kestrin::scheduledRunGoesAhead(commandLine, lastCheck, &kestrin::systemClock)) {
+        && !kestrin::scheduledRunGoesAhead(commandLine, lastCheck, &kestrin::systemClock, policy)) {
         std::printf("scheduled: no check\n");
         return 0;
     }
@@ -242,8 +243,10 @@ int main(int argc, char **argv)
     RecordedMessages messages;
     WatchedCatalogue watchedCatalogue(catalogue);
     // Wired exactly as the program's own window run.
+    kestrin::OfferStateFiles offerState;
     kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages, {},
-                           [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); });
+                           [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); },
+                           kestrin::WindowRun::offerDecisionFor(policy, offerState));
     const QPointer<frmMain> window = run.window();
     kestrin::Installation &installation = run.installation();
     QObject::connect(&singleRun, &kestrin::SingleRun::windowWanted, &app, [] {

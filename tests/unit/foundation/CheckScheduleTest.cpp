@@ -2,37 +2,11 @@
 
 #include "TestSupport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 using namespace kestrin;
 
 namespace {
-
-// Settings files in a folder of the test's own, one name per file (QSettings keeps what it read of a
-// file, so no file is written twice).
-class Scopes {
-public:
-    SettingsFile file(const QByteArray &content)
-    {
-        const QString path = m_folder.filePath(QStringLiteral("%1.conf").arg(m_count++));
-        EXPECT_TRUE(test::writeFile(path, content));
-        return { path, QSettings::IniFormat };
-    }
-    SettingsFile missing()
-    {
-        return { m_folder.filePath(QStringLiteral("none-%1.conf").arg(m_count++)), QSettings::IniFormat };
-    }
-
-private:
-    QTemporaryDir m_folder;
-    int m_count = 0;
-};
 
 QDateTime at(const char *iso)
 {
@@ -40,93 +14,6 @@ QDateTime at(const char *iso)
 }
 
 } // namespace
-
-TEST(CheckSettings, TheSystemScopeDecidesFirstThenTheUsersThenTheDefault)
-{
-    Scopes scopes;
-    const SettingsFile off = scopes.file("[General]\nAutomaticChecks=false\n");
-    const SettingsFile on = scopes.file("[General]\nAutomaticChecks=true\nCheckIntervalHours=6\n");
-    const SettingsFile none = scopes.missing();
-
-    CheckSettings settings = readCheckSettings({ off, on });
-    EXPECT_FALSE(settings.automaticChecks);
-    EXPECT_EQ(settings.automaticChecksSource, off.path);
-    EXPECT_EQ(settings.checkIntervalHours, 6) << "a key the system leaves open, the user decides";
-    EXPECT_EQ(settings.checkIntervalSource, on.path);
-
-    settings = readCheckSettings({ none, on });
-    EXPECT_TRUE(settings.automaticChecks);
-    EXPECT_EQ(settings.checkIntervalHours, 6);
-
-    settings = readCheckSettings({ none, scopes.missing() });
-    EXPECT_TRUE(settings.automaticChecks);
-    EXPECT_EQ(settings.checkIntervalHours, 24);
-    EXPECT_TRUE(settings.automaticChecksSource.isEmpty());
-    EXPECT_TRUE(settings.checkIntervalSource.isEmpty());
-}
-
-TEST(CheckSettings, EachValueIsCheckedAndAnInvalidOneReportedWithItsDefault)
-{
-    const struct {
-        const char *line;
-        bool automatic;
-        int hours;
-        bool reported;
-    } cases[] = {
-        { "AutomaticChecks=false", false, 24, false },
-        { "AutomaticChecks=NO", false, 24, false },
-        { "AutomaticChecks=off", false, 24, false },
-        { "AutomaticChecks=0", false, 24, false },
-        { "AutomaticChecks=yes", true, 24, false },
-        { "AutomaticChecks=maybe", true, 24, true },
-        { "AutomaticChecks=", true, 24, true },
-        { "AutomaticChecks=false,true", true, 24, true },
-        { "CheckIntervalHours=1", true, 1, false },
-        { "CheckIntervalHours=720", true, 720, false },
-        { "CheckIntervalHours= 48 ", true, 48, false },
-        { "CheckIntervalHours=0", true, 24, true },
-        { "CheckIntervalHours=721", true, 24, true },
-        { "CheckIntervalHours=-5", true, 24, true },
-        { "CheckIntervalHours=12.5", true, 24, true },
-        { "CheckIntervalHours=12h", true, 24, true },
-        { "CheckIntervalHours=99999999999999999999", true, 24, true },
-    };
-    Scopes scopes;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.line);
-        const SettingsFile system = scopes.file(QByteArray("[General]\n") + c.line + "\n");
-        // The user's valid values do not stand in for an administrator's invalid one.
-        const SettingsFile user = scopes.file("[General]\nAutomaticChecks=false\nCheckIntervalHours=2\n");
-        const test::LogCapture log(3);
-        const CheckSettings settings = readCheckSettings({ system, user });
-        if (QByteArray(c.line).startsWith("Automatic")) {
-            EXPECT_EQ(settings.automaticChecks, c.automatic);
-        } else {
-            EXPECT_EQ(settings.checkIntervalHours, c.hours);
-        }
-        const QStringList reports = log.matching(QStringLiteral("App.CheckSettings Error (22): "));
-        EXPECT_EQ(reports.size(), c.reported ? 1 : 0) << log.lines().join(QLatin1Char('\n')).toStdString();
-        if (c.reported) {
-            EXPECT_TRUE(reports.value(0).contains(system.path)) << "the report names the file";
-        }
-    }
-}
-
-TEST(CheckSettings, AFileThatCannotBeReadIsReportedAndPassedOver)
-{
-    if (test::rerunWithoutRoot())
-        return;
-    Scopes scopes;
-    const SettingsFile locked = scopes.file("[General]\nAutomaticChecks=false\n");
-    ASSERT_EQ(::chmod(QFile::encodeName(locked.path).constData(), 0), 0);
-    const SettingsFile user = scopes.file("[General]\nCheckIntervalHours=5\n");
-    const test::LogCapture log(3);
-    const CheckSettings settings = readCheckSettings({ locked, user });
-    EXPECT_TRUE(settings.automaticChecks);
-    EXPECT_EQ(settings.checkIntervalHours, 5);
-    EXPECT_EQ(log.matching(QStringLiteral("App.CheckSettings Error (")).size(), 1)
-        << log.lines().join(QLatin1Char('\n')).toStdString();
-}
 
 TEST(ScheduledCheck, IsDueWhenTurnedOnAndTheIntervalHasPassed)
 {

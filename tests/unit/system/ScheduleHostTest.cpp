@@ -48,12 +48,12 @@ TEST(SettingsScopes, TheAdministratorsFoldersComeFirstThenTheUsers)
         (QStringList { QStringLiteral("/etc/xdg") + name, QStringLiteral("/home/ann/.config") + name }));
     EXPECT_EQ(paths(xdgSettingsFiles(QStringLiteral("/etc/xdg/xdg-site:relative::/etc/xdg/"),
                   QStringLiteral("/home/ann/cfg/"), QStringLiteral("/home/ann"))),
-        (QStringList { QStringLiteral("/etc/xdg/xdg-site") + name, QStringLiteral("/etc/xdg") + name,
+        (QStringList { QStringLiteral("/etc/xdg") + name, QStringLiteral("/etc/xdg/xdg-site") + name,
             QStringLiteral("/home/ann/cfg") + name }))
-        << "relative folders are passed over; /etc/xdg once";
+        << "relative folders are passed over; /etc/xdg once, and first";
     EXPECT_EQ(paths(xdgSettingsFiles(
                   QStringLiteral("/opt/site"), QStringLiteral("relative"), QStringLiteral("/home/ann"))),
-        (QStringList { QStringLiteral("/opt/site") + name, QStringLiteral("/etc/xdg") + name,
+        (QStringList { QStringLiteral("/etc/xdg") + name, QStringLiteral("/opt/site") + name,
             QStringLiteral("/home/ann/.config") + name }))
-        << "the administrator's documented place always counts";
+        << "the administrator's documented place always counts, before what the user's environment names";
 }
