@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace kestrin;
@@ -182,4 +184,39 @@ TEST(Settings, ASystemFileThatCannotBeReadLeavesTheDefaultsNotTheUsersValues)
     const SettingsFile lockedUser = scopes.user("[General]\nCheckIntervalHours=5\n");
     ASSERT_EQ(::chmod(QFile::encodeName(lockedUser.path).constData(), 0), 0);
     EXPECT_EQ(readPolicy({ scopes.missing(true), lockedUser }).checkIntervalHours(), 24);
+}
+
+// README's administrators' table is the code's table: every setting in it, with its default, and
+// nothing else.
+TEST(Settings, TheReadmesTableIsTheCodesTable)
+{
+    const QByteArray readme = test::readAll(test::fixturePath(QStringLiteral("../../README.md")));
+    ASSERT_FALSE(readme.isEmpty());
+    const qsizetype start = readme.indexOf("| Setting | Default | Governs | Meaning |");
+    ASSERT_GE(start, 0);
+    const QList<QByteArray> lines = readme.mid(start).split('\n');
+    QStringList documented;
+    for (qsizetype i = 2; i < lines.size() && lines[i].startsWith('|'); ++i) {
+        const QList<QByteArray> cells = lines[i].split('|');
+        ASSERT_GE(cells.size(), 5) << lines[i].toStdString();
+        const QString name = QString::fromUtf8(cells[1].trimmed()).remove(QLatin1Char('`'));
+        documented << name;
+        const auto row = std::find_if(settingsTable().begin(), settingsTable().end(),
+            [&](const SettingRow &known) { return known.name == name; });
+        ASSERT_NE(row, settingsTable().end()) << name.toStdString() << " is in README but not in the table";
+        const QString defaultText = QString::fromUtf8(cells[2].trimmed());
+        const QVariant value = row->defaultValue;
+        const QString expected = value.typeId() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+            : value.toString().isEmpty()                             ? QString()
+                                                                     : value.toString();
+        if (!expected.isEmpty()) {
+            EXPECT_EQ(defaultText, expected) << name.toStdString();
+        }
+        EXPECT_EQ(QString::fromUtf8(cells[3].trimmed()), row->governs.section(QLatin1Char(' '), 0, 1))
+            << name.toStdString();
+    }
+    QStringList names;
+    for (const SettingRow &row : settingsTable())
+        names << row.name;
+    EXPECT_EQ(documented, names);
 }
