@@ -183,8 +183,9 @@ struct Seen {
     }
 };
 
-// The catalogue source the environment describes (see the top of this file).
-kestrin::NetworkCatalogueSource catalogueFromEnvironment()
+// The catalogue source the environment describes (see the top of this file), with the settings'
+// channel and mirror applied to its address as the program applies them to its own.
+kestrin::NetworkCatalogueSource catalogueFromEnvironment(const kestrin::Policy &policy)
 {
     const QString catalogueURL = qEnvironmentVariable("KESTRIN_DRIVER_CATALOGUE_URL");
     const QStringList keys = qEnvironmentVariableIsSet("KESTRIN_DRIVER_CATALOGUE_KEYS")
@@ -196,9 +197,13 @@ kestrin::NetworkCatalogueSource catalogueFromEnvironment()
         tls->addCaCertificates(qEnvironmentVariable("KESTRIN_DRIVER_CA_FILE"));
     }
     const bool offline = qEnvironmentVariable("KESTRIN_DRIVER_OFFLINE") == QLatin1String("1");
-    return catalogueURL.isEmpty()
-        ? kestrin::NetworkCatalogueSource(kestrin::NetworkCatalogueSource::defaultAddress(), {}, tls, keys)
-        : kestrin::NetworkCatalogueSource(QUrl(catalogueURL), [offline] { return !offline; }, tls, keys);
+    const QUrl base = catalogueURL.isEmpty() ? kestrin::NetworkCatalogueSource::defaultAddress() : QUrl(catalogueURL);
+    const QUrl address = kestrin::NetworkCatalogueSource::addressFor(policy.channel(), policy.catalogueMirror(), base);
+    kestrin::NetworkCatalogueSource source = catalogueURL.isEmpty()
+        ? kestrin::NetworkCatalogueSource(address, {}, tls, keys)
+        : kestrin::NetworkCatalogueSource(address, [offline] { return !offline; }, tls, keys);
+    source.setChannel(policy.channel());
+    return source;
 }
 
 } // namespace
@@ -213,8 +218,9 @@ int main(int argc, char **argv)
     const kestrin::CommandLine commandLine = kestrin::parseCommandLine(arguments.mid(1));
     if (commandLine.kind == kestrin::RunKind::List) {
         QCoreApplication headless(argc, argv);
-        kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment();
-        return kestrin::runList(commandLine, catalogue, kestrin::readRunPolicy());
+        const kestrin::Policy policy = kestrin::readRunPolicy();
+        kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment(policy);
+        return kestrin::runList(commandLine, catalogue, policy);
     }
     if (commandLine.kind != kestrin::RunKind::Window)
         return kestrin::runHeadless(commandLine, argc, argv);
@@ -239,7 +245,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment();
+    kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment(policy);
     RecordedMessages messages;
     WatchedCatalogue watchedCatalogue(catalogue);
     // Wired exactly as the program's own window run.

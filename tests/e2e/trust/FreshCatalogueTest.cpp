@@ -262,3 +262,51 @@ TEST_F(FreshCatalogue, TheDebugFileNeedsItsSignatureInABuildWithKeys)
     expectRefused("expired", QStringLiteral("The debug catalogue %1 is refused: The catalogue's signature expired on 1970")
                                  .arg(debugFile));
 }
+
+// A channel is a catalogue of its own beside the release one, signed for its own file name: the
+// setting chooses which the runs follow, and neither can be served in the other's place.
+TEST_F(FreshCatalogue, AChannelFollowsItsOwnSignedCatalogueAndNoOther)
+{
+    const QString betaPath = QStringLiteral("bucket/lumora/mac/kestrin/Kestrin-beta.xml");
+    struct Signed {
+        QByteArray text;
+        QByteArray signature;
+    };
+    // The catalogue offering Lumora `version`, signed by minisign as the file `name` (which its
+    // trusted comment names).
+    const auto signedAs = [&](const QString &name, const QString &version) {
+        const QByteArray text = catalogue({ product(QStringLiteral("Lumora"), lumora, version) });
+        const QString file = sandbox.path(name);
+        EXPECT_TRUE(test::writeFile(file, text));
+        QFile::remove(file + QStringLiteral(".minisig"));
+        QString output;
+        EXPECT_TRUE(minisign({ "-S", "-W", "-s", maker.secret, "-m", file }, &output)) << output.toStdString();
+        return Signed { text, readAll(file + QStringLiteral(".minisig")) };
+    };
+    const auto serveAt = [&](const QString &path, const Signed &published) {
+        EXPECT_TRUE(nginx.serve(path, published.text));
+        EXPECT_TRUE(nginx.serve(path + QStringLiteral(".minisig"), published.signature));
+    };
+    const QString settings = sandbox.path(QStringLiteral("runtime/config/Orvala Software/Kestrin.conf"));
+    const Signed release = signedAs(QStringLiteral("Kestrin.xml"), QStringLiteral("2.0.0"));
+    const Signed beta = signedAs(QStringLiteral("Kestrin-beta.xml"), QStringLiteral("3.0.0"));
+    serveAt(kCatalogue, release);
+    serveAt(betaPath, beta);
+
+    expectAccepted("the release channel by default", QStringLiteral("2.0.0"));
+    ASSERT_TRUE(test::writeFile(settings, "[General]\nChannel=beta\n"));
+    expectAccepted("the beta channel fetches its own file", QStringLiteral("3.0.0"));
+
+    serveAt(betaPath, release);
+    expectRefused("the release catalogue served as the beta one",
+        QStringLiteral("made for the file \"Kestrin.xml\", not for \"Kestrin-beta.xml\""));
+    ASSERT_TRUE(nginx.remove(betaPath));
+    ASSERT_TRUE(nginx.remove(betaPath + QStringLiteral(".minisig")));
+    expectRefused("a channel the server does not have, with no fall-back",
+        QStringLiteral("The catalogue of the channel \"beta\" could not be obtained: "));
+
+    ASSERT_TRUE(test::writeFile(settings, "[General]\nChannel=release\n"));
+    serveAt(kCatalogue, beta);
+    expectRefused("the beta catalogue served as the release one",
+        QStringLiteral("made for the file \"Kestrin-beta.xml\", not for \"Kestrin.xml\""));
+}
