@@ -86,6 +86,28 @@ TEST_F(WindowRun, ASilentCheckWithNothingToUpdateEndsByItself)
     EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
 }
 
+// A quiet run offers only what the staging and the administrator let it offer now: a release
+// staged to begin next century and one outside the administrator's pin leave it nothing to show.
+TEST_F(WindowRun, ASilentCheckWithOnlyHeldUpdatesEndsByItself)
+{
+    const QString lumora = kestrin::test::makeBundle(root.filePath(QStringLiteral("Applications/Lumora.app")),
+                                                     {.version = QStringLiteral("3.1.0")});
+    const QString corvid = kestrin::test::makeBundle(root.filePath(QStringLiteral("Applications/Corvid.app")),
+                                                     {.version = QStringLiteral("1.0.0")});
+    const QByteArray catalogue = "<catalogue><product name=\"Lumora\"><productCode>LUM</productCode><path>" +
+                                 lumora.toUtf8() +
+                                 "</path><newVersion>3.2.0</newVersion><published>2099-01-01T00:00:00Z</published>"
+                                 "<rollout>1,100</rollout></product>"
+                                 "<product name=\"Corvid\"><productCode>CRV</productCode><path>" +
+                                 corvid.toUtf8() + "</path><newVersion>2.0.0</newVersion></product></catalogue>";
+    ASSERT_TRUE(writeFile(app + QStringLiteral("/KestrinDEBUG.xml"), catalogue));
+    const QString config = root.filePath(QStringLiteral("config"));
+    ASSERT_TRUE(writeFile(config + QStringLiteral("/Orvala Software/Kestrin.conf"), "[PinnedVersions]\nCRV=1\n"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    EXPECT_EQ(run({QStringLiteral("-silent")}), 0) << errors.toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
+}
+
 TEST_F(WindowRun, AFolderNamedSilentMakesTheRunSilentHoweverItIsStarted)
 {
     // Installed where the path holds "-silent", started by a relative path: argv[0] is only
