@@ -4,6 +4,7 @@
 #include "FocusRing.h"
 #include "Globals.h"
 #include "Pictures.h"
+#include "Texts.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -143,7 +144,15 @@ void ProductList::addRow(const QStringList &texts, const ProductRef &tag)
     for (int column = 0; column < columns; ++column)
         headings << headerItem()->text(column);
     const StatusCellKind kind = statusCellKind(texts.value(statusColumn));
-    item->setData(0, Qt::AccessibleTextRole, rowReading(texts, headings, returnActionFor(kind, tag.get())));
+    // A critical release is marked where it is offered; read with the status, as it is seen.
+    const QString mark = kind == StatusCellKind::Update && tag && tag->staging.critical
+        ? AppTexts::strImportantUpdate()
+        : QString();
+    item->setData(statusColumn, markRole, mark);
+    QStringList read = texts;
+    if (!mark.isEmpty())
+        read[statusColumn] = texts.value(statusColumn) + QStringLiteral(", ") + mark;
+    item->setData(0, Qt::AccessibleTextRole, rowReading(read, headings, returnActionFor(kind, tag.get())));
     item->setData(statusColumn, Qt::AccessibleDescriptionRole,
                   statusIconsMeaning(kind, tag && !tag->releaseNotesURL.isEmpty()));
     addTopLevelItem(item);
@@ -181,6 +190,12 @@ QString ProductList::cellText(int row, int column) const
 {
     const QTreeWidgetItem *item = topLevelItem(row);
     return item ? item->data(column, textRole).toString() : QString();
+}
+
+QString ProductList::statusMark(int row) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item ? item->data(statusColumn, markRole).toString() : QString();
 }
 
 ProductRef ProductList::rowTag(int row) const
@@ -307,6 +322,8 @@ void ProductListDelegate::initStyleOption(QStyleOptionViewItem *option, const QM
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->text = index.data(ProductList::textRole).toString();
+    if (const QString mark = index.data(ProductList::markRole).toString(); !mark.isEmpty())
+        option->text += QStringLiteral(" \u00b7 ") + mark;
     if (!option->text.isEmpty())
         option->features |= QStyleOptionViewItem::HasDisplay;
 }

@@ -33,6 +33,10 @@ public:
     // display text (typing a name's first letters finds its row): a screen reader reading a row
     // reads each cell's display text in turn, and the row's first cell already reads it all.
     static constexpr int textRole = Qt::UserRole + 1;
+    // The role under which the status cell holds its mark, shown after the status and read with
+    // it ("important update" for a critical release); the status text itself stays one of the
+    // status texts, which the list's handlers compare.
+    static constexpr int markRole = Qt::UserRole + 2;
 
     // `pictures` must outlive the list.
     explicit ProductList(PictureStore &pictures, QWidget *parent = nullptr);
@@ -48,6 +52,8 @@ public:
     void removeAllRows();
     // Adds a row at the end with its four texts and its tag.
     void addRow(const QStringList &texts, const ProductRef &tag);
+    // The status cell's mark; empty when it has none.
+    QString statusMark(int row) const;
 
     // Tells assistive technology that the keyboard is on the current row, as the list does itself
     // when the current row changes, so that a screen reader reads the row. The list does this when

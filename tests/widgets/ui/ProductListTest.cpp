@@ -124,6 +124,31 @@ TEST_F(ProductListTest, RowsCarryTheirTextsTagsAndIconDescriptions)
     EXPECT_EQ(heard(0, 0, Qt::DisplayRole), QStringLiteral("Alpha")); // typing a name finds its row
 }
 
+// A critical release is marked beside its status where it is offered, and heard with it; the status
+// text stays the one the handlers compare.
+TEST(ProductListMarks, ACriticalUpdateIsMarkedAsImportantWhereItIsOffered)
+{
+    WindowHarness harness;
+    harness.install(QStringLiteral("/Applications/Fix.app"), QStringLiteral("1.0.0"));
+    harness.install(QStringLiteral("/Applications/Done.app"), QStringLiteral("2.0.0"));
+    harness.catalogue.obtain(kestrin::test::catalogueXml({
+        {.name = QStringLiteral("Fix"), .path = QStringLiteral("/Applications/Fix.app"), .extra = "<critical>true</critical>"},
+        {.name = QStringLiteral("Done"), .path = QStringLiteral("/Applications/Done.app"), .extra = "<critical>true</critical>"},
+    }));
+    frmMain &window = harness.make();
+    window.OSVersionNumber = 12.0;
+    window.LoadXMLData(0);
+    ProductList *list = window.lstMain;
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->cellText(1, ProductList::statusColumn), QStringLiteral("Update available"));
+    EXPECT_EQ(list->statusMark(1), QStringLiteral("important update"));
+    EXPECT_EQ(list->topLevelItem(1)->data(0, Qt::AccessibleTextRole).toString(),
+              QStringLiteral("Fix, Installed version 1.0.0, Available version 2.0.0, Update available, important update, "
+                             "Return starts the update"));
+    EXPECT_EQ(list->statusMark(0), QString()) << "nothing to mark where nothing is offered";
+    EXPECT_TRUE(list->isBoldCell(1, ProductList::statusColumn));
+}
+
 TEST_F(ProductListTest, TheRowMenuOffersWhatTheIconsOfferByKeyboardAndRightClick)
 {
     // Per row: what the menu offers, in its order (the same rules as the icon presses).

@@ -107,6 +107,7 @@ struct Entry {
     bool isFree = true;
     QString releaseNotesURL;
     QString url = QStringLiteral("https://downloads.example.test/app.pkg");
+    QByteArray extra; // further elements of the entry, as written
 };
 
 inline QByteArray catalogueXml(const QList<Entry> &entries)
@@ -124,6 +125,7 @@ inline QByteArray catalogueXml(const QList<Entry> &entries)
                    .arg(e.isFree ? QStringLiteral("yes") : QStringLiteral("no"), e.url.toHtmlEscaped());
         if (!e.releaseNotesURL.isEmpty())
             xml += QStringLiteral("<releaseNotesURL>%1</releaseNotesURL>").arg(e.releaseNotesURL.toHtmlEscaped());
+        xml += QString::fromUtf8(e.extra);
         xml += QStringLiteral("</product>\n");
     }
     xml += QStringLiteral("</catalogue>\n");
