@@ -1,4 +1,5 @@
 #include "CatalogueReader.h"
+#include "ErrorReport.h"
 #include "Rollout.h"
 #include "TestSupport.h"
 
