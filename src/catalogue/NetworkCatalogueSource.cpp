@@ -289,8 +289,9 @@ RetrievalResult NetworkCatalogueSource::fetchChecked()
     RetrievalResult result = fetch(false, &mismatch);
     if (!mismatch)
         return result;
-    // Most likely an upload that a cache has only half seen: the origin's pair decides, once.
-    const RetrievalNote note { false, 0,
+    // Most likely an upload that a cache has only half seen: the origin's pair decides, once. The
+    // note is a report, so that a final release's log (error reports only) tells the maker too.
+    const RetrievalNote note { true, 0,
         QStringLiteral("The catalogue and its signature did not match (%1); both fetched once more with "
                        "Cache-Control: no-cache")
             .arg(result.errorMessage) };

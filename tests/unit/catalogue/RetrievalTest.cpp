@@ -531,7 +531,7 @@ TEST_F(Retrieval, ASignatureThatLagsItsCatalogueIsFetchedOnceMorePastTheCaches)
         if (row.requests == 4) {
             ASSERT_FALSE(result.notes.isEmpty()) << row.what;
             EXPECT_EQ(noteLine(QStringLiteral("frmMain.DownloadXML"), result.notes.first()),
-                QStringLiteral("frmMain.DownloadXML: The catalogue and its signature did not match (The catalogue's "
+                QStringLiteral("frmMain.DownloadXML Error (0): The catalogue and its signature did not match (The catalogue's "
                                "signature by key %1 was not made over this catalogue: it was changed after signing, "
                                "or the signature belongs to another file); both fetched once more with "
                                "Cache-Control: no-cache")
