@@ -24,8 +24,8 @@ using namespace maker;
 
 namespace {
 
-// Reads the catalogue to edit and writes the edit back in one step, with the file's own mode. A
-// catalogue behind a symbolic link is refused: the edit would replace the link with a file.
+// The catalogue to edit, read as the updater reads one; none, with the reason printed. One behind
+// a symbolic link is refused: writing the edit in one step would replace the link with a file.
 std::optional<QByteArray> readForEditing(const QString &path, FILE *err)
 {
     struct stat status { };
@@ -41,7 +41,8 @@ std::optional<QByteArray> readForEditing(const QString &path, FILE *err)
     return file.text;
 }
 
-// Lints the edited text and writes it; a result the updater could not read is not written.
+// Lints the edited text and writes it in one step with the file's own mode; a result the updater
+// could not read is not written.
 bool writeEdited(const QString &path, const QByteArray &text, FILE *err)
 {
     const LintReport report = lintCatalogue(text);
@@ -255,8 +256,7 @@ int rolloutCommand(const QStringList &arguments, FILE *out, FILE *err, const Clo
                                            : (pause ? QStringLiteral("paused at") : QStringLiteral("resumed at")),
                            edits.isEmpty() ? QStringLiteral("nothing changed") : dayText(*at)));
     }
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const CatalogueEntry &entry = entries.at(i);
+    for (const CatalogueEntry &entry : std::as_const(entries)) {
         if (entry.productCode.isEmpty() || entry.newVersion.isEmpty())
             continue;
         const QString language = entry.language.isEmpty() || entry.language == QLatin1String("*")
@@ -268,6 +268,5 @@ int rolloutCommand(const QStringList &arguments, FILE *out, FILE *err, const Clo
     }
     return kToolClean;
 }
-
 
 } // namespace kestrin
