@@ -222,6 +222,7 @@ SignatureCheck verifyCatalogueSignature(
     }
     const QByteArray message = file->algorithm == SignatureAlgorithm::Hashed ? blake2b512(catalogue) : catalogue;
     if (!verifies(file->signature, message, key->key)) {
+        check.mismatch = true;
         check.reason = QStringLiteral("The catalogue's signature by key %1 was not made over this catalogue: it was "
                                       "changed after signing, or the signature belongs to another file")
                            .arg(keyIdText(key->id));

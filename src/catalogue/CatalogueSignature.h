@@ -80,6 +80,9 @@ struct SignatureCheck {
     QString reason;            // why not, in words a maker can act on; empty when valid
     QByteArray keyId;          // the id the signature names, once the file could be read
     QByteArray trustedComment; // what the global signature vouches for; only when valid
+    // A signature file that reads and names a trusted key, but whose signature does not hold over
+    // these bytes: this catalogue and this signature are not one pair.
+    bool mismatch = false;
 };
 
 // Whether `signatureText` (a minisign signature file) is a signature of `catalogue`, and of its

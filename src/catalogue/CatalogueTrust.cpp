@@ -34,8 +34,11 @@ TrustVerdict checkSignatureAndExpiry(const QByteArray &catalogue, const QByteArr
     const QStringList &publicKeys, qint64 now, TrustedComment *fields)
 {
     const SignatureCheck signature = verifyCatalogueSignature(catalogue, signatureText, publicKeys);
-    if (!signature.valid)
-        return refused(signature.reason);
+    if (!signature.valid) {
+        TrustVerdict verdict = refused(signature.reason);
+        verdict.mismatch = signature.mismatch;
+        return verdict;
+    }
     *fields = readTrustedComment(signature.trustedComment);
     const QString comment = QString::fromUtf8(signature.trustedComment);
     if (!fields->problem.isEmpty())

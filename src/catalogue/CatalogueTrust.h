@@ -43,6 +43,7 @@ struct TrustVerdict {
     bool accepted = false;
     QString reason;                 // why not, for the log; empty when accepted
     std::optional<qint64> timestamp; // the signed timestamp, to remember once the catalogue is used
+    bool mismatch = false; // refused because the catalogue and its signature are not one pair
 };
 
 // The catalogue fetched from `address`: signed by one of `publicKeys` (base64 lines), with a

@@ -193,7 +193,7 @@ RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &
         result.outcome = RetrievalOutcome::HostUnreachable;
         return result;
     }
-    RetrievalResult result = fetch();
+    RetrievalResult result = fetchChecked();
     if (result.outcome == RetrievalOutcome::Failed && !m_channel.isEmpty())
         result.errorMessage = QStringLiteral("The catalogue of the channel \"%1\" could not be obtained: %2")
                                   .arg(m_channel, result.errorMessage);
@@ -316,12 +316,31 @@ void NetworkCatalogueSource::abort()
         m_running->exit(kAborted);
 }
 
-RetrievalResult NetworkCatalogueSource::fetch()
+RetrievalResult NetworkCatalogueSource::fetchChecked()
 {
-    const auto request = [this](const QUrl &url) {
+    bool mismatch = false;
+    RetrievalResult result = fetch(false, &mismatch);
+    if (!mismatch)
+        return result;
+    // Most likely an upload that a cache has only half seen: the origin's pair decides, once. The
+    // note is a report, so that a final release's log (error reports only) tells the maker too.
+    const RetrievalNote note { true, 0,
+        QStringLiteral("The catalogue and its signature did not match (%1); both fetched once more with "
+                       "Cache-Control: no-cache")
+            .arg(result.errorMessage) };
+    RetrievalResult again = fetch(true, nullptr);
+    again.notes.prepend(note);
+    return again;
+}
+
+RetrievalResult NetworkCatalogueSource::fetch(bool pastCaches, bool *mismatch)
+{
+    const auto request = [this, pastCaches](const QUrl &url) {
         HttpGet::Request get;
         get.url = url;
         get.headers.append({ QByteArrayLiteral("User-Agent"), m_userAgent });
+        if (pastCaches)
+            get.headers.append({ QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("no-cache") });
         get.caCertificates = m_trustedAuthorities;
         return get;
     };
@@ -394,10 +413,10 @@ RetrievalResult NetworkCatalogueSource::fetch()
             QStringLiteral("The catalogue's signature is missing: %1 answered HTTP %2")
                 .arg(signatureAt)
                 .arg(signature->result.status));
-    return trusted(std::move(catalogue.body), signature->body);
+    return trusted(std::move(catalogue.body), signature->body, mismatch);
 }
 
-RetrievalResult NetworkCatalogueSource::trusted(QByteArray catalogue, const QByteArray &signature) const
+RetrievalResult NetworkCatalogueSource::trusted(QByteArray catalogue, const QByteArray &signature, bool *mismatch) const
 {
     const QString address = QString::fromUtf8(m_address.toEncoded());
     const FreshnessStore::Seen seen = m_seen->newestSeen(address);
@@ -406,6 +425,8 @@ RetrievalResult NetworkCatalogueSource::trusted(QByteArray catalogue, const QByt
         notes.append({ seen.problemIsError, 0, seen.problem });
     const TrustVerdict verdict
         = checkPublishedCatalogue(catalogue, signature, m_publicKeys, m_address, m_now(), seen.newest);
+    if (mismatch)
+        *mismatch = verdict.mismatch;
     RetrievalResult result = verdict.accepted ? obtained(std::move(catalogue)) : failed(0, verdict.reason);
     if (verdict.accepted && verdict.timestamp) {
         if (const QString problem = m_seen->remember(address, *verdict.timestamp); !problem.isEmpty())

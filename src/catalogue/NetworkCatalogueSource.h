@@ -31,6 +31,10 @@ namespace kestrin {
 // address + ".minisig" is fetched beside it, within the same time-out and over the same verified
 // TLS, and the catalogue counts as obtained only when checkPublishedCatalogue accepts it: signed by
 // one of the keys, and neither replayed, expired nor meant for another address (CatalogueTrust.h).
+// A CDN can serve a new catalogue with the signature of the one before (or the reverse) for a
+// while after an upload: when the signature is refused as not made over the catalogue (a readable
+// signature by a trusted key), both are fetched once more with "Cache-Control: no-cache", the
+// only other header the program ever sends, and that second pair decides; the log says so.
 // The newest signed timestamp accepted is kept in `seen` for the next run. In such a build the
 // debug file needs its own signature "KestrinDEBUG.xml.minisig" beside it (signature and expiry
 // only; the memory of catalogues seen is neither read nor written for it); without keys it is the
@@ -78,12 +82,17 @@ public:
     static constexpr std::chrono::milliseconds timeout { 5000 };
 
 private:
-    RetrievalResult fetch();
+    // Both files, checked; once more past the caches when they are not one pair.
+    RetrievalResult fetchChecked();
+    // One exchange: the catalogue and (with keys) its signature, checked. `pastCaches` asks every
+    // cache on the way for the origin's copy. `mismatch` (when given): the signature was refused as
+    // not made over this catalogue.
+    RetrievalResult fetch(bool pastCaches, bool *mismatch);
     RetrievalResult readDebugFile(const QString &path) const;
     QUrl signatureAddress() const;
     // The fetched catalogue, once its signature has arrived: obtained or refused, with the notes of
     // the memory of catalogues seen.
-    RetrievalResult trusted(QByteArray catalogue, const QByteArray &signature) const;
+    RetrievalResult trusted(QByteArray catalogue, const QByteArray &signature, bool *mismatch) const;
 
     QUrl m_address;
     QString m_channel;

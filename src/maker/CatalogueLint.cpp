@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 #include "Installations.h"
 #include "PackageRoute.h"
+#include "Rollout.h"
 #include "Versions.h"
 
 #include <QHash>
@@ -225,6 +226,11 @@ public:
                 QStringLiteral("The package digest cannot be used (%1): the updater refuses to download this "
                                "package")
                     .arg(entry.sha256.problem));
+        if (entry.staging.rollout && !entry.staging.published)
+            add(Severity::Warning, lastElement(product, "rollout"),
+                QStringLiteral("The rollout has no published time: each installation stages it from the first time "
+                               "it sees version %1, so the ramp runs later than the days say")
+                    .arg(entry.newVersion));
         rowsForOneInstallation(product, entry);
     }
 
@@ -319,6 +325,24 @@ private:
             if (value.toLower() != QLatin1String("true") && value.toLower() != QLatin1String("false"))
                 add(Severity::Warning, at(index),
                     QStringLiteral("auth \"%1\" reads as no: only \"true\" (in any letter case) means yes")
+                        .arg(value));
+        } else if (*known == QLatin1String("published") || *known == QLatin1String("rolloutPaused")) {
+            if (!parseCatalogueTime(value))
+                add(Severity::Error, at(index),
+                    QStringLiteral("%1 \"%2\" is no ISO 8601 time in UTC such as 2026-12-10T09:00:00Z: the updater "
+                                   "offers the release as if it were not staged")
+                        .arg(*known, value));
+        } else if (*known == QLatin1String("rollout")) {
+            QString problem;
+            if (!parseRollout(value, &problem))
+                add(Severity::Error, at(index),
+                    QStringLiteral("rollout \"%1\" %2 (cumulative percentages by day such as 1,2,5,10,20,50,100): the "
+                                   "updater offers the release to everyone at once")
+                        .arg(value, problem));
+        } else if (*known == QLatin1String("critical")) {
+            if (value.trimmed().toLower() != QLatin1String("true") && value.trimmed().toLower() != QLatin1String("false"))
+                add(Severity::Warning, at(index),
+                    QStringLiteral("critical \"%1\" reads as no: only \"true\" (in any letter case) means yes")
                         .arg(value));
         } else if (*known == QLatin1String("url") || *known == QLatin1String("releaseNotesURL")) {
             if (*known == QLatin1String("url") && !element.isFree.isEmpty()

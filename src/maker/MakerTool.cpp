@@ -5,6 +5,8 @@
 #include "CatalogueLint.h"
 #include "CatalogueSignature.h"
 #include "CatalogueTrust.h"
+#include "MakerCommandLine.h"
+#include "MakerRelease.h"
 #include "NetworkCatalogueSource.h"
 #include "RegularFile.h"
 #include "SecretKeyFile.h"
@@ -13,7 +15,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,62 +33,11 @@ namespace kestrin {
 
 namespace {
 
-void print(FILE *stream, const QString &text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
-}
+using namespace maker;
 
 QString systemError(int number)
 {
     return QString::fromLocal8Bit(std::strerror(number));
-}
-
-// The command line of one command: its operands, and the values of the options it knows. An option
-// may stand anywhere; one that takes values takes every argument up to the next option.
-struct Arguments {
-    QStringList operands;
-    QHash<QString, QStringList> options;
-    QString error; // not empty when the command line is wrong
-
-    bool has(const QString &option) const { return options.contains(option); }
-    QString value(const QString &option) const { return options.value(option).value(0); }
-};
-
-// `flags` take no value, `single` exactly one, `multiple` one or more (every argument up to the
-// next option).
-Arguments parse(const QStringList &arguments, const QStringList &flags, const QStringList &single,
-    const QStringList &multiple = {})
-{
-    Arguments result;
-    const auto isOption = [](const QString &argument) { return argument.startsWith(QLatin1String("--")); };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (!isOption(argument)) {
-            result.operands << argument;
-        } else if (flags.contains(argument)) {
-            result.options.insert(argument, {});
-        } else if (single.contains(argument) || multiple.contains(argument)) {
-            if (single.contains(argument) && result.options.contains(argument))
-                result.error = QStringLiteral("%1 is given twice").arg(argument);
-            QStringList &values = result.options[argument];
-            const qsizetype first = values.size();
-            while (i + 1 < arguments.size() && !isOption(arguments.at(i + 1))
-                && (multiple.contains(argument) || values.size() == first))
-                values << arguments.at(++i);
-            if (values.size() == first)
-                result.error = QStringLiteral("%1 needs a value").arg(argument);
-        } else {
-            result.error = QStringLiteral("unknown option %1").arg(argument);
-        }
-    }
-    return result;
-}
-
-QString severityName(LintFinding::Severity severity)
-{
-    return severity == LintFinding::Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
 }
 
 // ---- lint -------------------------------------------------------------------------------------
@@ -104,17 +54,6 @@ LintReport lintFile(const QString &path, const std::optional<QString> &language)
     return lintCatalogue(file.text, language);
 }
 
-QString lintText(const QString &path, const LintReport &report)
-{
-    QString text;
-    for (const LintFinding &finding : report.findings)
-        text += QStringLiteral("%1:%2:%3: %4: %5\n")
-                    .arg(path)
-                    .arg(finding.line)
-                    .arg(finding.column)
-                    .arg(severityName(finding.severity), finding.message);
-    return text;
-}
 
 QByteArray lintJson(const QString &path, const LintReport &report)
 {
@@ -484,6 +423,8 @@ int verify(const QStringList &arguments, FILE *out, FILE *err)
     return kToolClean;
 }
 
+
+
 } // namespace
 
 QString makerToolUsage()
@@ -510,13 +451,27 @@ QString makerToolUsage()
         "  verify FILE --public-key KEY...\n"
         "      Checks FILE.minisig as the updater does (KEY: the base64 line or a .pub file) and prints\n"
         "      the key id, the signing date and the expiry. Exit 0 when it holds, 2 when not.\n"
+        "  release CATALOGUE --product CODE --version X.Y.Z --package FILE --url URL\n"
+        "          [--published TIME|now] [--rollout PERCENTAGES] [--critical] [--notes URL]\n"
+        "          [--language LIST] [--allow-older]\n"
+        "      Puts a new release into every entry of product CODE (with --language, only those serving\n"
+        "      one of the languages): newVersion, url, sha256 and length of FILE, published, rollout\n"
+        "      (\"1,2,5,10,20,50,100\": per cent by day), critical, releaseNotesURL. Every other byte\n"
+        "      stays. Not given: the notes and rollout stay, published, rolloutPaused and critical go.\n"
+        "      Refuses a version not above the entry's unless --allow-older; lints, writes in one step,\n"
+        "      prints what changed. It does not sign.\n"
+        "  rollout CATALOGUE [--at TIME] [--pause CODE | --resume CODE]\n"
+        "      Prints each entry's staging at TIME (now by default): the share quiet runs offer it to\n"
+        "      and when it reaches all. --pause sets rolloutPaused of product CODE to TIME (the ramp\n"
+        "      stops there), --resume removes it (the ramp goes on where the clock is); then sign.\n"
         "  --help, --version\n"
         "\n"
         "Exit status 64: the command line is wrong.\n");
 }
 
-int runMakerTool(const QStringList &arguments, FILE *out, FILE *err, PasswordPrompt *prompt)
+int runMakerTool(const QStringList &arguments, FILE *out, FILE *err, PasswordPrompt *prompt, const Clock &clock)
 {
+    const Clock now = clock ? clock : Clock([] { return QDateTime::currentDateTimeUtc(); });
     StandardInputPasswordPrompt standardInput(err);
     PasswordPrompt &passwords = prompt ? *prompt : standardInput;
     const QString command = arguments.value(0);
@@ -539,6 +494,10 @@ int runMakerTool(const QStringList &arguments, FILE *out, FILE *err, PasswordPro
         return sign(rest, out, err, passwords);
     if (command == QLatin1String("verify"))
         return verify(rest, out, err);
+    if (command == QLatin1String("release"))
+        return releaseCommand(rest, out, err, now);
+    if (command == QLatin1String("rollout"))
+        return rolloutCommand(rest, out, err, now);
     print(err,
         (command.isEmpty() ? QStringLiteral("kestrin-catalogue: no command\n\n")
                            : QStringLiteral("kestrin-catalogue: unknown command \"%1\"\n\n").arg(command))

@@ -7,6 +7,7 @@
 #include "CatalogueReader.h"
 #include "ErrorReport.h"
 #include "Evaluation.h"
+#include "Rollout.h"
 #include "Versions.h"
 
 #include <algorithm>
@@ -109,6 +110,26 @@ void checkEvaluation(const Evaluation &evaluation, const EvaluationContext &cont
     }));
 }
 
+// A staging that was read is one the ramp can follow: a plan as its parser promises, a share that
+// stays between 0 and 100 and never falls as time goes on, and a moment for each share.
+void checkStaging(const EntryStaging &staging)
+{
+    if (!staging.rollout)
+        return;
+    const QList<double> &days = staging.rollout->dailyPercentages;
+    FUZZ_CHECK(!days.isEmpty() && days.size() <= kMaxRolloutDays && days.last() == 100.0);
+    FUZZ_CHECK(std::is_sorted(days.cbegin(), days.cend()) && days.first() > 0.0);
+    const QDateTime start = staging.published.value_or(QDateTime::fromSecsSinceEpoch(0, Qt::UTC));
+    double before = 0.0;
+    for (const int hours : {-1, 0, 5, 24, 100, 24 * 31}) {
+        const double share = rolloutShare(*staging.rollout, start, start.addSecs(qint64(hours) * 3600));
+        FUZZ_CHECK(share >= before && share <= 100.0);
+        before = share;
+    }
+    FUZZ_CHECK(before == 100.0);
+    FUZZ_CHECK(rolloutExceeds(*staging.rollout, start, 50.0) <= rolloutCompletes(*staging.rollout, start));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -125,6 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 const CatalogueEntry entry = readEntry(product);
                 FUZZ_CHECK(!entry.minVersion.isEmpty());
                 FUZZ_CHECK(entry.osMin == entry.osMin); // never NaN
+                checkStaging(entry.staging);
             } catch (const Error &) {
                 // an empty element of ours: the evaluation stops there
             }

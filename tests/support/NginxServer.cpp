@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -104,6 +105,12 @@ bool NginxServer::start()
         if (!configuration.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return false;
         const QString temp = path(QStringLiteral("temp"));
+        const QString staleLocation = m_staleSuffix.isEmpty()
+            ? QString()
+            : QStringLiteral("    location ~ %1$ {\n"
+                             "      if ($http_cache_control != \"no-cache\") { rewrite ^(.*)$ /stale$1 break; }\n"
+                             "    }\n")
+                  .arg(QRegularExpression::escape(m_staleSuffix));
         configuration.write(QStringLiteral(R"(daemon off;
 worker_processes 1;
 pid %1;
@@ -122,12 +129,13 @@ http {
     ssl_certificate %5;
     ssl_certificate_key %6;
     root %7;
-  }
+%8  }
 }
 )")
                                 .arg(path(QStringLiteral("nginx.pid")), path(QStringLiteral("error.log")), temp)
                                 .arg(m_port)
-                                .arg(path(QStringLiteral("server.pem")), path(QStringLiteral("server.key")), served())
+                                .arg(path(QStringLiteral("server.pem")), path(QStringLiteral("server.key")), served(),
+                                    staleLocation)
                                 .toUtf8());
         configuration.close();
 #ifdef __linux__

@@ -22,6 +22,11 @@ public:
     // Whether nginx is installed here (Debian's nginx-light, which scripts/lib.sh installs).
     static bool available();
 
+    // Answers requests for files whose name ends in `suffix` as a cache that still holds an
+    // earlier upload would: from served() + "/stale" (same path below it), unless the request asks
+    // past the caches with "Cache-Control: no-cache". Call before start().
+    void serveStaleUnlessNoCache(const QString &suffix) { m_staleSuffix = suffix; }
+
     // Makes the certificate authority and the server's certificate for 127.0.0.1, and starts
     // nginx over HTTPS. False, with the reason in error(), when it could not.
     bool start();
@@ -44,6 +49,7 @@ private:
     QTemporaryDir m_folder;
     QProcess m_nginx;
     quint16 m_port = 0;
+    QString m_staleSuffix;
     QString m_error;
 };
 

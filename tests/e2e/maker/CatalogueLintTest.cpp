@@ -139,3 +139,44 @@ TEST(CatalogueLint, TheKnownNamesAreTheOnesTheReaderRecognises)
     CatalogueProduct unknown { QStringLiteral("P"), QString(), { { QStringLiteral("notes"), false, {}, {} } } };
     EXPECT_NO_THROW(readEntry(unknown));
 }
+
+TEST(CatalogueLint, AStagingTheUpdaterCannotFollowIsAnError)
+{
+    const auto entry = [](const QByteArray &elements) {
+        return "<c>\n<product name=\"A\">\n<productCode>A</productCode>\n<newVersion>1.0.0</newVersion>\n" + elements
+            + "</product>\n</c>\n";
+    };
+    const struct {
+        const char *what;
+        QByteArray text;
+        int errors;
+        int warnings;
+        qint64 line;
+        const char *says;
+    } table[] = {
+        { "a ramp and its start", entry("<published>2026-12-10T09:00:00Z</published>\n<rollout>1, 2,5,100</rollout>\n"
+                                        "<rolloutPaused>2026-12-11T10:00:00+01:00</rolloutPaused>\n<critical>TRUE</critical>\n"),
+            0, 0, 0, "" },
+        { "a falling ramp", entry("<published>2026-12-10T09:00:00Z</published>\n<rollout>1,50,20,100</rollout>\n"), 1, 0, 6,
+            "rollout \"1,50,20,100\" 20 falls below the day before's 50" },
+        { "a ramp short of 100", entry("<published>2026-12-10T09:00:00Z</published>\n<rollout>1,50</rollout>\n"), 1, 0, 6,
+            "ends at 50, not at 100" },
+        { "a date without a time", entry("<published>2026-12-10</published>\n"), 1, 0, 5,
+            "published \"2026-12-10\" is no ISO 8601 time" },
+        { "a local time", entry("<rolloutPaused>2026-12-10T09:00:00</rolloutPaused>\n"), 1, 0, 5,
+            "rolloutPaused \"2026-12-10T09:00:00\" is no ISO 8601 time" },
+        { "a ramp without its start", entry("<rollout>50,100</rollout>\n"), 0, 1, 5,
+            "The rollout has no published time: each installation stages it from the first time it sees version 1.0.0" },
+        { "critical in other words", entry("<critical>yes</critical>\n"), 0, 1, 5, "critical \"yes\" reads as no" },
+    };
+    for (const auto &row : table) {
+        const LintReport report = lintCatalogue(row.text);
+        EXPECT_EQ(report.errors(), row.errors) << row.what << "\n" << describe(report);
+        EXPECT_EQ(report.warnings(), row.warnings) << row.what << "\n" << describe(report);
+        if (!report.findings.isEmpty()) {
+            EXPECT_EQ(report.findings.first().line, row.line) << row.what << ": the element's line";
+            EXPECT_TRUE(report.findings.first().message.contains(QString::fromUtf8(row.says)))
+                << row.what << "\n" << describe(report);
+        }
+    }
+}

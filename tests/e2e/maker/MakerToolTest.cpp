@@ -1,6 +1,9 @@
 // kestrin-catalogue through the real program: every command against fixtures, the refusals, and
 // hostile catalogues that must give errors, never a crash or a hang.
+#include "MakerTool.h"
 #include "TestSupport.h"
+
+#include <QCryptographicHash>
 
 #include <QDateTime>
 #include <QDir>
@@ -443,6 +446,181 @@ TEST_F(MakerTool, SignRefusesErrorsAndUnsafeOrWrongKeys)
     }
 }
 
+// ---- release and rollout ----------------------------------------------------------------------
+
+namespace {
+
+// A catalogue kept by hand, with comments and CRLF line ends, for the installation `bundle`.
+QByteArray handKept(const QString &bundle)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                      "<!-- Lumora: keep the German entry first -->\r\n"
+                      "<catalogue>\r\n"
+                      "\t<product name=\"Lumora\" language=\"*\">\r\n"
+                      "\t\t<productCode>LUM</productCode>\r\n"
+                      "\t\t<path>") + bundle.toUtf8() + QByteArray("</path>\r\n"
+                      "\t\t<newVersion>5.0.0</newVersion> <!-- 5.0.1 was never shipped -->\r\n"
+                      "\t\t<url isFree=\"yes\">https://downloads.example.invalid/lumora-5.0.0.pkg</url>\r\n"
+                      "\t\t<sha256>9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08</sha256>\r\n"
+                      "\t\t<length>2254857</length>\r\n"
+                      "\t</product>\r\n"
+                      "</catalogue>\r\n");
+}
+
+// Puts the release 5.1.0 into the hand-kept catalogue `catalogue` with the tool; what it printed.
+ToolRun releaseInto(const QString &catalogue, const QString &package)
+{
+    return run({ "release", catalogue, "--product", "LUM", "--version", "5.1.0", "--package", package, "--url",
+        "https://downloads.example.invalid/lumora-5.1.0.pkg", "--published", "2026-12-10T09:00:00Z", "--rollout",
+        "1,2,5,10,20,50,100" });
+}
+
+// The hand-kept catalogue with exactly the values release changes, for `package`'s bytes.
+QByteArray handKeptReleased(const QString &bundle, const QByteArray &package)
+{
+    QByteArray text = handKept(bundle);
+    text.replace("5.0.0</newVersion>", "5.1.0</newVersion>")
+        .replace("lumora-5.0.0.pkg", "lumora-5.1.0.pkg")
+        .replace("9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08",
+            QCryptographicHash::hash(package, QCryptographicHash::Sha256).toHex())
+        .replace("2254857", QByteArray::number(package.size()))
+        .replace("</length>\r\n", "</length>\r\n\t\t<published>2026-12-10T09:00:00Z</published>\r\n"
+                                  "\t\t<rollout>1,2,5,10,20,50,100</rollout>\r\n");
+    return text;
+}
+
+} // namespace
+
+TEST_F(MakerTool, ReleaseKeepsTheHandKeptFileAndItsResultIsSignedAndListed)
+{
+    const QString bundle = test::makeBundle(path("Applications/Lumora.app"), { .version = QStringLiteral("5.0.0") });
+    const QString catalogue = path("Kestrin.xml");
+    const QByteArray packageBytes = QByteArray("xar!").repeated(1000);
+    ASSERT_TRUE(test::writeFile(catalogue, handKept(bundle)));
+    ASSERT_TRUE(test::writeFile(path("Lumora-5.1.0.pkg"), packageBytes));
+    ASSERT_EQ(::chmod(QFile::encodeName(catalogue).constData(), 0640), 0);
+
+    const ToolRun released = releaseInto(catalogue, path("Lumora-5.1.0.pkg"));
+    ASSERT_EQ(released.exitCode, 0) << released.err.toStdString();
+    EXPECT_TRUE(released.err.isEmpty()) << released.err.toStdString();
+    EXPECT_TRUE(released.out.startsWith(QLatin1String("line 4, Lumora [*]: newVersion 5.0.0 -> 5.1.0\n")))
+        << released.out.toStdString();
+    EXPECT_TRUE(released.out.contains(QLatin1String("line 4, Lumora [*]: rollout 1,2,5,10,20,50,100 added\n")));
+    EXPECT_EQ(test::readAll(catalogue).toStdString(), handKeptReleased(bundle, packageBytes).toStdString());
+    struct stat status { };
+    ASSERT_EQ(::stat(QFile::encodeName(catalogue).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << "the file keeps its mode";
+
+    const ToolRun again = releaseInto(catalogue, path("Lumora-5.1.0.pkg"));
+    EXPECT_EQ(again.exitCode, 2);
+    EXPECT_TRUE(again.err.contains(QLatin1String("5.1.0 is not above the entry's newVersion 5.1.0"))) << again.err.toStdString();
+    EXPECT_EQ(test::readAll(catalogue), handKeptReleased(bundle, packageBytes)) << "a refusal writes nothing";
+    EXPECT_EQ(run({ "release", catalogue, "--product", "LUM", "--version", "5.2", "--package", path("Lumora-5.1.0.pkg"),
+                  "--url", "https://e.invalid/a.pkg" }).exitCode, 64);
+    EXPECT_EQ(run({ "release", catalogue, "--product", "LUM", "--version", "5.2.0", "--package", path("missing.pkg"),
+                  "--url", "https://e.invalid/a.pkg" }).exitCode, 2);
+
+    EXPECT_EQ(run({ "lint", catalogue }).exitCode, 0);
+    const QString publicKey = keygen(path("maker.key"));
+    const ToolRun signing = run({ "sign", catalogue, "--secret", path("maker.key") });
+    ASSERT_EQ(signing.exitCode, 0) << signing.err.toStdString();
+    const ToolRun holds = run({ "verify", catalogue, "--public-key", publicKey });
+    EXPECT_EQ(holds.exitCode, 0) << holds.err.toStdString();
+
+    // The updater reads it as it reads any catalogue: a person's listing shows the update at once.
+    QProcess kestrin;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("HOME"), folder.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), path("data"));
+    kestrin.setProcessEnvironment(environment);
+    kestrin.start(qEnvironmentVariable("KESTRIN_BUILD_DIR") + QStringLiteral("/kestrin"),
+        { QStringLiteral("--list"), QStringLiteral("--catalogue"), catalogue });
+    ASSERT_TRUE(kestrin.waitForFinished(60000));
+    EXPECT_EQ(kestrin.exitCode(), 0) << kestrin.readAllStandardError().constData();
+    EXPECT_EQ(QString::fromUtf8(kestrin.readAllStandardOutput()), QStringLiteral("Lumora\t5.0.0\t5.1.0\tUpdate available\n"));
+}
+
+TEST_F(MakerTool, RolloutPrintsTheStagingAndPausesAndResumesInPlace)
+{
+    const QString catalogue = path("Kestrin.xml");
+    ASSERT_TRUE(test::writeFile(catalogue, handKeptReleased(QStringLiteral("/Applications/Lumora.app"), "pkg")
+                                               + QByteArray("<!-- the end -->\r\n")));
+    const QByteArray before = test::readAll(catalogue);
+    const struct {
+        const char *at;
+        const char *says;
+    } table[] = {
+        { "2026-12-10T08:00:00Z", "Lumora 5.1.0: 0 % offered until 2026-12-10 09:00 UTC, all on 2026-12-17 09:00 UTC\n" },
+        { "2026-12-10T21:00:00Z", "Lumora 5.1.0: 0.5 % offered, all on 2026-12-17 09:00 UTC\n" },
+        { "2026-12-15T21:00:00Z", "Lumora 5.1.0: 35 % offered, all on 2026-12-17 09:00 UTC\n" },
+        { "2026-12-16T10:00:00+01:00", "Lumora 5.1.0: 50 % offered, all on 2026-12-17 09:00 UTC\n" },
+        { "2026-12-17T09:00:00Z", "Lumora 5.1.0: 100 % offered, all since 2026-12-17 09:00 UTC\n" },
+    };
+    for (const auto &row : table) {
+        const ToolRun staging = run({ "rollout", catalogue, "--at", row.at });
+        EXPECT_EQ(staging.exitCode, 0) << staging.err.toStdString();
+        EXPECT_EQ(staging.out, QString::fromUtf8(row.says)) << row.at;
+    }
+
+    const ToolRun paused = run({ "rollout", catalogue, "--at", "2026-12-15T21:00:00Z", "--pause", "LUM" });
+    ASSERT_EQ(paused.exitCode, 0) << paused.err.toStdString();
+    EXPECT_EQ(paused.out, QStringLiteral("%1: LUM paused at 2026-12-15 21:00 UTC; sign it before it is published\n"
+                                         "Lumora 5.1.0: 35 % offered, paused since 2026-12-15 21:00 UTC\n")
+                              .arg(catalogue));
+    QByteArray expected = before;
+    expected.replace("</rollout>\r\n", "</rollout>\r\n\t\t<rolloutPaused>2026-12-15T21:00:00Z</rolloutPaused>\r\n");
+    EXPECT_EQ(test::readAll(catalogue).toStdString(), expected.toStdString());
+    EXPECT_EQ(run({ "rollout", catalogue, "--at", "2026-12-20T00:00:00Z" }).out,
+        QStringLiteral("Lumora 5.1.0: 35 % offered, paused since 2026-12-15 21:00 UTC\n"))
+        << "the share stands where the pause left it";
+    EXPECT_TRUE(run({ "rollout", catalogue, "--pause", "LUM" }).out.contains(QLatin1String("was paused already")));
+
+    const ToolRun resumed = run({ "rollout", catalogue, "--at", "2026-12-16T21:00:00Z", "--resume", "LUM" });
+    ASSERT_EQ(resumed.exitCode, 0) << resumed.err.toStdString();
+    EXPECT_TRUE(resumed.out.endsWith(QLatin1String("Lumora 5.1.0: 75 % offered, all on 2026-12-17 09:00 UTC\n")))
+        << "the ramp goes on where the clock is: " << resumed.out.toStdString();
+    EXPECT_EQ(test::readAll(catalogue), before) << "the file is as it was before the pause";
+
+    EXPECT_EQ(run({ "rollout", catalogue, "--pause", "NOPE" }).exitCode, 2);
+    EXPECT_EQ(run({ "rollout", catalogue, "--at", "tomorrow" }).exitCode, 64);
+    EXPECT_EQ(run({ "rollout", catalogue, "--pause", "LUM", "--resume", "LUM" }).exitCode, 64);
+}
+
+TEST_F(MakerTool, NowIsTheToolsClock)
+{
+    // In process, with the clock a test sets: "--published now", a pause and the staging today.
+    const QDateTime now(QDate(2026, 12, 12), QTime(9, 0), Qt::UTC);
+    const Clock clock = [&] { return now; };
+    const auto inProcess = [&](const QStringList &arguments) {
+        FILE *out = std::tmpfile();
+        FILE *err = std::tmpfile();
+        const int status = runMakerTool(arguments, out, err, nullptr, clock);
+        QFile read;
+        std::rewind(out);
+        EXPECT_TRUE(read.open(out, QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(read.readAll());
+        read.close();
+        std::fclose(out);
+        std::fclose(err);
+        EXPECT_EQ(status, 0) << arguments.join(' ').toStdString();
+        return text;
+    };
+    const QString catalogue = path("Kestrin.xml");
+    ASSERT_TRUE(test::writeFile(catalogue, handKept(QStringLiteral("/Applications/Lumora.app"))));
+    ASSERT_TRUE(test::writeFile(path("p.pkg"), "pkg"));
+    inProcess({ "release", catalogue, "--product", "LUM", "--version", "5.1.0", "--package", path("p.pkg"), "--url",
+        "https://e.invalid/p.pkg", "--published", "now", "--rollout", "50,100", "--critical" });
+    EXPECT_TRUE(test::readAll(catalogue).contains("<published>2026-12-12T09:00:00Z</published>\r\n"));
+    EXPECT_EQ(inProcess({ "rollout", catalogue }), QStringLiteral("Lumora 5.1.0: critical, offered to all\n"));
+    inProcess({ "release", catalogue, "--product", "LUM", "--version", "5.1.1", "--package", path("p.pkg"), "--url",
+        "https://e.invalid/p.pkg", "--published", "2026-12-11T21:00:00Z" });
+    EXPECT_EQ(inProcess({ "rollout", catalogue }), QStringLiteral("Lumora 5.1.1: 25 % offered, all on 2026-12-13 21:00 UTC\n"))
+        << "the ramp stays from one release to the next; critical goes";
+    EXPECT_TRUE(inProcess({ "rollout", catalogue, "--pause", "LUM" }).contains(QLatin1String("paused at 2026-12-12 09:00 UTC")));
+    EXPECT_TRUE(test::readAll(catalogue).contains("<rolloutPaused>2026-12-12T09:00:00Z</rolloutPaused>"));
+}
+
 // ---- Both ways with Debian's minisign ----------------------------------------------------------
 
 namespace {
@@ -542,13 +720,27 @@ TEST_F(WithMinisign, ItsKeysSignWithOurTool)
     EXPECT_TRUE(wrong.err.contains(QLatin1String("wrong password"))) << wrong.err.toStdString();
 }
 
+TEST_F(WithMinisign, ItSignsWhatReleaseWrote)
+{
+    const QString catalogue = path("Kestrin.xml");
+    ASSERT_TRUE(test::writeFile(catalogue, handKept(QStringLiteral("/Applications/Lumora.app"))));
+    ASSERT_TRUE(test::writeFile(path("p.pkg"), "pkg"));
+    ASSERT_EQ(releaseInto(catalogue, path("p.pkg")).exitCode, 0);
+    ASSERT_EQ(minisign({ "-G", "-W", "-p", path("m.pub"), "-s", path("m.key") }).exitCode, 0);
+    ASSERT_EQ(minisign({ "-S", "-W", "-s", path("m.key"), "-m", catalogue }).exitCode, 0);
+    const ToolRun holds = run({ "verify", catalogue, "--public-key", path("m.pub") });
+    EXPECT_EQ(holds.exitCode, 0) << holds.err.toStdString();
+}
+
 TEST_F(MakerTool, UsageHelpAndVersion)
 {
     const ToolRun help = run({ QStringLiteral("--help") });
     EXPECT_EQ(help.exitCode, 0);
     for (const char *line : { "lint FILE [--json] [--language CODE]", "digest PACKAGE...",
                               "keygen --secret KEYFILE [--public PUBFILE] [--no-password]",
-                              "sign FILE --secret KEYFILE [--valid-for DAYS]", "verify FILE --public-key KEY..." })
+                              "sign FILE --secret KEYFILE [--valid-for DAYS]", "verify FILE --public-key KEY...",
+                              "release CATALOGUE --product CODE --version X.Y.Z --package FILE --url URL",
+                              "rollout CATALOGUE [--at TIME] [--pause CODE | --resume CODE]" })
         EXPECT_TRUE(help.out.contains(QLatin1String(line))) << line;
     const ToolRun version = run({ QStringLiteral("--version") });
     EXPECT_EQ(version.exitCode, 0);

@@ -310,3 +310,40 @@ TEST_F(FreshCatalogue, AChannelFollowsItsOwnSignedCatalogueAndNoOther)
     expectRefused("the beta catalogue served as the release one",
         QStringLiteral("made for the file \"Kestrin-beta.xml\", not for \"Kestrin.xml\""));
 }
+
+namespace {
+
+// A CDN that still serves the signature of the upload before to whoever does not ask past it.
+class LaggingCache : public FreshCatalogue {
+protected:
+    void SetUp() override
+    {
+        nginx.serveStaleUnlessNoCache(QStringLiteral(".minisig"));
+        FreshCatalogue::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(LaggingCache, ASignatureThatLagsItsCatalogueIsFetchedOnceMorePastTheCache)
+{
+    const QByteArray earlier = publish(QStringLiteral("1.5.0"), maker);
+    ASSERT_TRUE(nginx.serve(QStringLiteral("stale/") + kCatalogue + QStringLiteral(".minisig"), earlier));
+    publish(QStringLiteral("2.0.0"), maker);
+    const QString retried = QStringLiteral("frmMain.DownloadXML Error (0): The catalogue and its signature did not match (The "
+                                           "catalogue's signature by key %1 was not made over this catalogue")
+                                .arg(maker.id);
+    const Outcome listed = list();
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.startsWith(QLatin1String("Lumora\t1.0.0\t2.0.0\t"))) << listed.out.toStdString();
+    EXPECT_TRUE(listed.err.contains(retried)) << listed.err.toStdString();
+    EXPECT_TRUE(listed.err.contains(QLatin1String("both fetched once more with Cache-Control: no-cache")))
+        << listed.err.toStdString();
+    const Outcome shown = window();
+    EXPECT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    EXPECT_TRUE(shown.out.contains(QLatin1String("row: Lumora\t1.0.0\t2.0.0"))) << shown.out.toStdString();
+
+    // When the host itself still has the earlier signature, one retry is all: the run reports it.
+    ASSERT_TRUE(nginx.serve(kCatalogue + QStringLiteral(".minisig"), earlier));
+    expectRefused("the host lags as well", QStringLiteral("was not made over this catalogue"));
+}

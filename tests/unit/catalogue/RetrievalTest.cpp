@@ -486,6 +486,64 @@ TEST_F(Retrieval, WithKeysEveryTamperedSignatureMeansNoCatalogue)
     }
 }
 
+TEST_F(Retrieval, ASignatureThatLagsItsCatalogueIsFetchedOnceMorePastTheCaches)
+{
+    // A cache that still holds the signature of the catalogue before: it answers requests that do
+    // not ask past it with that one.
+    const SigningKey key = newSigningKey();
+    const QByteArray catalogue = "<catalogue><product name=\"Lumora\" language=\"2\"/></catalogue>\n";
+    const QByteArray current = fresh(catalogue, key);
+    const QByteArray before = fresh("<catalogue><product name=\"Lumora\"/></catalogue>\n", key, kNow - 3600);
+    const struct {
+        const char *what;
+        QByteArray cached;
+        QByteArray origin;
+        int requests;
+        bool obtained;
+        const char *reason;
+    } table[] = {
+        { "the origin has the pair", before, current, 4, true, "" },
+        { "the origin lags as well", before, before, 4, false, "not made over this catalogue" },
+        { "a signature by a stranger is no lag", fresh(catalogue, newSigningKey()), current, 2, false,
+            "which this build does not trust" },
+        { "an unreadable signature is no lag", "<html>busy</html>", current, 2, false, "no minisign signature" },
+    };
+    for (const auto &row : table) {
+        SignedServer server(certificates->server(QStringLiteral("good")));
+        server.catalogue = catalogue;
+        server.https.respond = [&](QTcpSocket *socket, const QByteArray &request) {
+            const bool pastCaches = request.contains("\r\nCache-Control: no-cache\r\n");
+            if (request.startsWith("GET " + kCataloguePath.toUtf8() + ".minisig "))
+                HttpsServer::answer(socket, "200 OK", pastCaches ? row.origin : row.cached);
+            else
+                HttpsServer::answer(socket, "200 OK", catalogue);
+        };
+        const auto seen = std::make_shared<MemoryOfSeen>();
+        seen->newest.insert(server.https.url().toString(), kNow - 7200);
+        const RetrievalResult result
+            = keyed(server.https.url(), certificates->client(), { key.publicKey }, seen).retrieve(false, QString());
+        EXPECT_EQ(result.outcome == RetrievalOutcome::Obtained, row.obtained) << row.what << ": " << result.errorMessage.toStdString();
+        EXPECT_TRUE(result.errorMessage.contains(QLatin1String(row.reason))) << row.what << ": " << result.errorMessage.toStdString();
+        ASSERT_EQ(server.https.requests.size(), row.requests) << row.what;
+        for (qsizetype i = 0; i < server.https.requests.size(); ++i)
+            EXPECT_EQ(server.https.requests.at(i).contains("\r\nCache-Control: no-cache\r\n"), i >= 2)
+                << row.what << ": only the second pair asks past the caches";
+        if (row.requests == 4) {
+            ASSERT_FALSE(result.notes.isEmpty()) << row.what;
+            EXPECT_EQ(noteLine(QStringLiteral("frmMain.DownloadXML"), result.notes.first()),
+                QStringLiteral("frmMain.DownloadXML Error (0): The catalogue and its signature did not match (The catalogue's "
+                               "signature by key %1 was not made over this catalogue: it was changed after signing, "
+                               "or the signature belongs to another file); both fetched once more with "
+                               "Cache-Control: no-cache")
+                    .arg(keyIdText(key.id)))
+                << row.what;
+        } else {
+            EXPECT_TRUE(result.notes.isEmpty()) << row.what;
+        }
+        EXPECT_EQ(seen->newest.value(server.https.url().toString()), row.obtained ? kNow - 60 : kNow - 7200) << row.what;
+    }
+}
+
 TEST_F(Retrieval, AnOlderCatalogueThanOneSeenBeforeIsRefused)
 {
     const SigningKey key = newSigningKey();
