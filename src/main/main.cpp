@@ -2,6 +2,7 @@
 // line is read before any application object exists.
 #include "App.h"
 #include "CommandLine.h"
+#include "ErrorReport.h"
 #include "Globals.h"
 #include "Headless.h"
 #include "LastCheckFile.h"
@@ -9,10 +10,10 @@
 #include "NetworkCatalogueSource.h"
 #include "ScheduledRun.h"
 #include "SingleRun.h"
+#include "UserRunFolder.h"
 #include "WindowRun.h"
 #include "frmLogging.h"
 
-#include <QDir>
 #include <QStringList>
 
 int main(int argc, char **argv)
@@ -42,7 +43,12 @@ int main(int argc, char **argv)
     // temporary folder: a second run (a silent check while a person has the window open, or the
     // program started twice) would destroy the first one's download there. The second run tells
     // the first one, which shows its window when a person asked for it, and ends quietly.
-    kestrin::SingleRun singleRun(kestrin::singleRunPlace(QDir::tempPath(), GlobalMod::appID));
+    // The guard and the folder live in a folder of this user's alone: in the shared /tmp another
+    // user could hold or plant them first. Without one the run goes on unguarded and the launch
+    // reports the folder it could not have.
+    const QString runFolder
+        = kestrin::guarded("App.SingleRun", QString(), [] { return kestrin::userRunFolder(GlobalMod::appID); });
+    kestrin::SingleRun singleRun(kestrin::singleRunPlace(runFolder, GlobalMod::appID));
     if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second)
         return 0;
 
