@@ -19,7 +19,9 @@ namespace kestrin {
 //   <base64 of the 64-byte global signature over the signature and the trusted comment>
 //
 // "ED" (what minisign writes by default) signs the BLAKE2b-512 of the catalogue, "Ed" (its legacy
-// form) the catalogue itself. The key id names the key that signed, so a build that trusts several
+// form) the catalogue itself. Only "ED" is accepted: the algorithm bytes are covered by neither
+// signature, so an "ED" signature read as "Ed" would vouch for the catalogue's 64-byte digest
+// served in its place. The key id names the key that signed, so a build that trusts several
 // keys (a maker moving to a new one) checks each signature against the one key it names, and a
 // refusal says which key that was. libsodium does all the cryptography.
 
@@ -82,8 +84,8 @@ struct SignatureCheck {
     QByteArray trustedComment; // what the global signature vouches for; only when valid
 };
 
-// Whether `signatureText` (a minisign signature file) is a signature of `catalogue`, and of its
-// trusted comment, by the one of `publicKeys` (base64 lines) whose id it names. A key that does not
+// Whether `signatureText` (a minisign signature file, "ED") is a signature of `catalogue`, and of
+// its trusted comment, by the one of `publicKeys` (base64 lines) whose id it names. A key that does not
 // read verifies nothing. Plain function of its inputs.
 SignatureCheck verifyCatalogueSignature(
     const QByteArray &catalogue, const QByteArray &signatureText, const QStringList &publicKeys);

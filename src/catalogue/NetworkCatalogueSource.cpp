@@ -366,16 +366,19 @@ RetrievalResult NetworkCatalogueSource::fetch()
 
 RetrievalResult NetworkCatalogueSource::trusted(QByteArray catalogue, const QByteArray &signature) const
 {
-    const QString address = QString::fromUtf8(m_address.toEncoded());
-    const FreshnessStore::Seen seen = m_seen->newestSeen(address);
+    // Per file name, not per address: a mirror has no memory of its own to replay from.
+    const QString name = m_address.fileName();
+    const FreshnessStore::Seen seen = m_seen->newestSeen(name);
     QList<RetrievalNote> notes;
     if (!seen.problem.isEmpty())
         notes.append({ seen.problemIsError, 0, seen.problem });
     const TrustVerdict verdict
         = checkPublishedCatalogue(catalogue, signature, m_publicKeys, m_address, m_now(), seen.newest);
     RetrievalResult result = verdict.accepted ? obtained(std::move(catalogue)) : failed(0, verdict.reason);
+    if (verdict.accepted && !verdict.note.isEmpty())
+        notes.append({ false, 0, verdict.note });
     if (verdict.accepted && verdict.timestamp) {
-        if (const QString problem = m_seen->remember(address, *verdict.timestamp); !problem.isEmpty())
+        if (const QString problem = m_seen->remember(name, *verdict.timestamp); !problem.isEmpty())
             notes.append({ true, 0, problem });
     }
     result.notes = std::move(notes);
