@@ -76,7 +76,11 @@ QString keyIdText(const QByteArray &id)
 {
     QByteArray reversed = id;
     std::reverse(reversed.begin(), reversed.end());
-    return QString::fromLatin1(reversed.toHex().toUpper());
+    // minisign prints the number without leading zeros ("%" PRIX64): one key in sixteen has one.
+    QByteArray digits = reversed.toHex().toUpper();
+    while (digits.size() > 1 && digits.startsWith('0'))
+        digits.remove(0, 1);
+    return QString::fromLatin1(digits);
 }
 
 QStringList publicKeysFromSetting(const QString &setting)

@@ -40,7 +40,8 @@ struct PublicKey {
 };
 
 // A key id as minisign shows it ("1A2B3C4D5E6F7081": the 8 bytes read as a little-endian number,
-// in upper-case hexadecimal), so that what a maker sees in a ".pub" file and in our messages match.
+// in upper-case hexadecimal without leading zeros), so that what a maker sees in a ".pub" file and
+// in our messages match.
 QString keyIdText(const QByteArray &id);
 
 // The keys of a setting of base64 lines separated by ";": blanks around each are passed over and

@@ -77,6 +77,17 @@ TEST(CatalogueSignature, AHashedSignatureReadAsLegacyVouchesForNoDigestServedAsT
     EXPECT_TRUE(check.reason.contains(QLatin1String("legacy form"))) << check.reason.toStdString();
 }
 
+TEST(CatalogueSignature, KeyIdsAreShownAsMinisignPrintsThem)
+{
+    // A little-endian number in upper-case hexadecimal, without the leading zeros minisign leaves
+    // out (one key in sixteen: a maker comparing with the .pub file must find the same text).
+    EXPECT_EQ(keyIdText(QByteArray::fromHex("8170F6E5D4C3B2A1")), QStringLiteral("A1B2C3D4E5F67081"));
+    EXPECT_EQ(keyIdText(QByteArray::fromHex("5CDC79B0A0DF7115")), QStringLiteral("1571DFA0B079DC5C"));
+    EXPECT_EQ(keyIdText(QByteArray::fromHex("5CDC79B0A0DF7101")), QStringLiteral("171DFA0B079DC5C"));
+    EXPECT_EQ(keyIdText(QByteArray::fromHex("0500000000000000")), QStringLiteral("5"));
+    EXPECT_EQ(keyIdText(QByteArray(8, '\0')), QStringLiteral("0"));
+}
+
 TEST(CatalogueSignature, KeysFromTheSettingAndWhatIsNoKey)
 {
     EXPECT_TRUE(publicKeysFromSetting(QString()).isEmpty()) << "empty: nothing is checked";
