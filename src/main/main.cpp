@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "ErrorReport.h"
 #include "Globals.h"
+#include "GraphicalSession.h"
 #include "Headless.h"
 #include "LastCheckFile.h"
 #include "MessageDialog.h"
@@ -15,6 +16,8 @@
 #include "frmLogging.h"
 
 #include <QStringList>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -32,6 +35,12 @@ int main(int argc, char **argv)
     if (commandLine.scheduled
         && !kestrin::scheduledRunGoesAhead(commandLine, lastCheck, &kestrin::systemClock))
         return 0;
+
+    // Qt would abort (status 134) when it finds no display; a person gets a sentence instead.
+    if (!kestrin::missingGraphicalSession().isEmpty()) {
+        std::fputs("no display to open the window on; `kestrin --list` works without one\n", stderr);
+        return 1;
+    }
 
     App app(argc, argv);
     // A pre-release build shows every diagnostic line in the log window, from the first one on.

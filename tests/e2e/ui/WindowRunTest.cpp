@@ -89,6 +89,18 @@ TEST_F(WindowRun, ASilentCheckWithNothingToUpdateEndsByItself)
     EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
 }
 
+TEST_F(WindowRun, WithoutADisplayAWindowRunSaysSoAndEndsWithStatusOne)
+{
+    ASSERT_TRUE(writeFile(app + QStringLiteral("/KestrinDEBUG.xml"), "<catalogue/>"));
+    for (const char *name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        environment.remove(QLatin1String(name));
+    for (const QStringList &arguments : { QStringList {}, QStringList { QStringLiteral("-silent") } }) {
+        EXPECT_EQ(run(arguments), 1) << "not Qt's abort: " << errors.toStdString();
+        EXPECT_EQ(errors, QStringLiteral("no display to open the window on; `kestrin --list` works without one\n"));
+    }
+    EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
+}
+
 TEST_F(WindowRun, AFolderNamedSilentMakesTheRunSilentHoweverItIsStarted)
 {
     // Installed where the path holds "-silent", started by a relative path: argv[0] is only
