@@ -48,17 +48,28 @@ kestrin_install_packages() {
   fi
 }
 
-# kestrin_build DIR [cmake options...]
+# kestrin_build DIR [--target NAME]... [cmake options...]: everything, or only the named targets
+# (and what they need).
 # What the build's own tools write takes the last commit's date (Qt's resource compiler records
 # each file's date unless SOURCE_DATE_EPOCH gives one), so that the plain build can be packaged
 # and compared with another build of the same commit (scripts/package --compare).
 kestrin_build() {
   local dir=$1
   shift
+  local configure=() targets=()
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then
+      targets+=(--target "${2:?--target needs a name}")
+      shift 2
+    else
+      configure+=("$1")
+      shift
+    fi
+  done
   if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
     SOURCE_DATE_EPOCH=$(git -C "$KESTRIN_ROOT" log -1 --format=%ct 2>/dev/null || date +%s)
     export SOURCE_DATE_EPOCH
   fi
-  cmake -S "$KESTRIN_ROOT" -B "$dir" -G Ninja -DKESTRIN_WERROR=ON "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  cmake -S "$KESTRIN_ROOT" -B "$dir" -G Ninja -DKESTRIN_WERROR=ON "${configure[@]}" >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }

@@ -18,6 +18,14 @@ namespace {
 // The pipe the handler writes to: read end, write end. Only the handler and this file touch it.
 int g_pipe[2] = { -1, -1 };
 
+// What each routed signal did before (SIGTERM, SIGINT, SIGHUP in that order), given back at the
+// end; `taken`: whether this file put its handler there.
+struct Saved {
+    struct sigaction action { };
+    bool taken = false;
+};
+Saved g_saved[3];
+
 extern "C" void writeSignalToPipe(int number)
 {
     // Async-signal-safe: one write, errno kept for the code the signal interrupted. A full pipe
@@ -74,8 +82,18 @@ QuitSignals::QuitSignals(QObject *parent)
         // SA_RESETHAND: the first signal of a kind comes here, the second gets the default action
         // and ends the process. SA_RESTART: a system call the signal interrupts goes on.
         action.sa_flags = SA_RESETHAND | SA_RESTART;
-        for (const int number : routed())
-            ::sigaction(number, &action, nullptr);
+        const QList<int> numbers = routed();
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            Saved &saved = g_saved[i];
+            saved.taken = false;
+            if (::sigaction(numbers[i], nullptr, &saved.action) != 0)
+                continue;
+            // A signal that arrived ignored (a run under nohup, or started by a program that wants
+            // it so) stays ignored: whoever started us chose that.
+            if (!(saved.action.sa_flags & SA_SIGINFO) && saved.action.sa_handler == SIG_IGN)
+                continue;
+            saved.taken = ::sigaction(numbers[i], &action, nullptr) == 0;
+        }
     });
 }
 
@@ -83,8 +101,13 @@ QuitSignals::~QuitSignals()
 {
     if (!m_notifier)
         return;
-    for (const int number : routed())
-        ::signal(number, SIG_DFL);
+    // What they did before, not the default: the process may go on after the run.
+    const QList<int> numbers = routed();
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        if (g_saved[i].taken)
+            ::sigaction(numbers[i], &g_saved[i].action, nullptr);
+        g_saved[i].taken = false;
+    }
     delete m_notifier;
     m_notifier = nullptr;
     closePipe();

@@ -13,8 +13,9 @@ namespace kestrin {
 // the pipe's other end reports it on the event loop, where the run ends itself. A second signal of
 // the same kind ends the process at once (the system's default action), for a run that cannot end.
 //
-// One per process, for as long as the run lasts; its end gives the signals their default action
-// back. Shared by the window run and the headless run.
+// A signal that arrived ignored (`nohup`) stays ignored. One per process, for as long as the run
+// lasts; its end gives each signal the action it had before. Shared by the window run and the
+// headless run.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:

@@ -46,11 +46,12 @@ QString lockErrorText(QLockFile::LockError error)
 
 } // namespace
 
-SingleRunPlace singleRunPlace(const QString &temporaryRoot, const QString &appID)
+SingleRunPlace singleRunPlace(const QString &runFolder, const QString &appID)
 {
-    const QDir root(QDir::cleanPath(QDir(temporaryRoot).absolutePath()));
-    return { root.filePath(appID + QStringLiteral(".lock")),
-        root.filePath(appID + QLatin1Char('.') + QString::number(::geteuid()) + QStringLiteral(".socket")) };
+    if (runFolder.isEmpty())
+        return {};
+    const QDir root(QDir::cleanPath(QDir(runFolder).absolutePath()));
+    return { root.filePath(appID + QStringLiteral(".lock")), root.filePath(appID + QStringLiteral(".socket")) };
 }
 
 SingleRun::SingleRun(SingleRunPlace place, QObject *parent)
@@ -71,10 +72,12 @@ SingleRun::~SingleRun()
 SingleRun::Claim SingleRun::claim(bool wantsWindow, std::chrono::milliseconds patience)
 {
     return guarded("App.SingleRun", Claim::Unguarded, [&] {
+        if (m_place.lockFile.isEmpty())
+            return Claim::Unguarded;
         // QLockFile reads a lock it finds line by line, following a link: a FIFO in its place
         // would hold the start at open() for ever, a link to /dev/zero or a huge file without a
-        // line feed would be read into memory without end. The temporary root may be shared with
-        // other users, so only a small regular file of our own is read.
+        // line feed would be read into memory without end. The run folder is this user's alone, but
+        // the user's own earlier mistakes stay possible, so only a small regular file of ours is read.
         struct stat found { };
         if (::lstat(QFile::encodeName(m_place.lockFile).constData(), &found) == 0
             && (!S_ISREG(found.st_mode) || found.st_uid != ::geteuid() || found.st_size > kMaxLockSize)) {

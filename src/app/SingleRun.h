@@ -10,14 +10,16 @@ class QLocalServer;
 
 namespace kestrin {
 
-// Where the guard of a windowed run lives, next to the temporary folder it guards.
+// Where the guard of a windowed run lives, next to the temporary folder it guards; both in the
+// user's own run folder (userRunFolder), where no other user can hold or plant them.
 struct SingleRunPlace {
-    QString lockFile; // <temporary root>/<appID>.lock
-    QString serverName; // <temporary root>/<appID>.<user id>.socket, the local socket of the run
+    QString lockFile; // <run folder>/<appID>.lock
+    QString serverName; // <run folder>/<appID>.socket, the local socket of the run
 };
 
-// The place for the temporary folder <temporaryRoot>/<appID> of the user this process runs as.
-SingleRunPlace singleRunPlace(const QString &temporaryRoot, const QString &appID);
+// The place for the temporary folder <runFolder>/<appID>; an empty `runFolder` (none could be
+// had) gives an empty place, which a SingleRun claims as Unguarded.
+SingleRunPlace singleRunPlace(const QString &runFolder, const QString &appID);
 
 // One windowed run at a time for one user. Every launch empties the temporary folder, and the
 // download of the run in hand lives there, so a second run (a silent check started while a person

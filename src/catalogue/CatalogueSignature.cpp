@@ -76,7 +76,11 @@ QString keyIdText(const QByteArray &id)
 {
     QByteArray reversed = id;
     std::reverse(reversed.begin(), reversed.end());
-    return QString::fromLatin1(reversed.toHex().toUpper());
+    // minisign prints the number without leading zeros ("%" PRIX64): one key in sixteen has one.
+    QByteArray digits = reversed.toHex().toUpper();
+    while (digits.size() > 1 && digits.startsWith('0'))
+        digits.remove(0, 1);
+    return QString::fromLatin1(digits);
 }
 
 QStringList publicKeysFromSetting(const QString &setting)
@@ -200,6 +204,13 @@ SignatureCheck verifyCatalogueSignature(
         return check;
     }
     check.keyId = file->keyId;
+    // Neither signature covers the two algorithm bytes: a published "ED" signature, read as
+    // "Ed", also vouches for the 64-byte BLAKE2b digest of its catalogue served as a catalogue.
+    if (file->algorithm == SignatureAlgorithm::Legacy) {
+        check.reason = QStringLiteral("The catalogue's signature is in minisign's legacy form \"Ed\" (minisign -l), "
+                                      "which is refused: sign the catalogue without -l");
+        return check;
+    }
     std::optional<PublicKey> key;
     QStringList trusted;
     for (const QString &line : publicKeys) {

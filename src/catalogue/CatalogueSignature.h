@@ -19,7 +19,9 @@ namespace kestrin {
 //   <base64 of the 64-byte global signature over the signature and the trusted comment>
 //
 // "ED" (what minisign writes by default) signs the BLAKE2b-512 of the catalogue, "Ed" (its legacy
-// form) the catalogue itself. The key id names the key that signed, so a build that trusts several
+// form) the catalogue itself. Only "ED" is accepted: the algorithm bytes are covered by neither
+// signature, so an "ED" signature read as "Ed" would vouch for the catalogue's 64-byte digest
+// served in its place. The key id names the key that signed, so a build that trusts several
 // keys (a maker moving to a new one) checks each signature against the one key it names, and a
 // refusal says which key that was. libsodium does all the cryptography.
 
@@ -38,7 +40,8 @@ struct PublicKey {
 };
 
 // A key id as minisign shows it ("1A2B3C4D5E6F7081": the 8 bytes read as a little-endian number,
-// in upper-case hexadecimal), so that what a maker sees in a ".pub" file and in our messages match.
+// in upper-case hexadecimal without leading zeros), so that what a maker sees in a ".pub" file and
+// in our messages match.
 QString keyIdText(const QByteArray &id);
 
 // The keys of a setting of base64 lines separated by ";": blanks around each are passed over and
@@ -85,8 +88,8 @@ struct SignatureCheck {
     bool mismatch = false;
 };
 
-// Whether `signatureText` (a minisign signature file) is a signature of `catalogue`, and of its
-// trusted comment, by the one of `publicKeys` (base64 lines) whose id it names. A key that does not
+// Whether `signatureText` (a minisign signature file, "ED") is a signature of `catalogue`, and of
+// its trusted comment, by the one of `publicKeys` (base64 lines) whose id it names. A key that does not
 // read verifies nothing. Plain function of its inputs.
 SignatureCheck verifyCatalogueSignature(
     const QByteArray &catalogue, const QByteArray &signatureText, const QStringList &publicKeys);

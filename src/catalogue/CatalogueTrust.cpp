@@ -80,6 +80,10 @@ TrustedComment readTrustedComment(const QByteArray &comment)
             if (!field)
                 noteProblem(QStringLiteral("%1 \"%2\" is not a number of seconds since 1970")
                                 .arg(QString::fromUtf8(key), QString::fromUtf8(value)));
+            else if (*field > kMaxUnixSeconds)
+                noteProblem(QStringLiteral("%1 \"%2\" is too large for seconds since 1970: it looks like "
+                                           "nanoseconds or microseconds written by mistake")
+                                .arg(QString::fromUtf8(key), QString::fromUtf8(value)));
         } else if (key == "file") {
             if (fields.file)
                 twice();
@@ -105,17 +109,29 @@ TrustVerdict checkPublishedCatalogue(const QByteArray &catalogue, const QByteArr
     if (!fields.timestamp)
         return refused(QStringLiteral("The catalogue's signature has no timestamp in its trusted comment, so a replayed "
                                       "old catalogue could not be told apart: sign it with kestrin-catalogue sign, or "
-                                      "with minisign's default trusted comment"));
+                                      "with minisign and a trusted comment that holds \"timestamp:\" and "
+                                      "\"expires:\" fields"));
     // The address's own name, as the storage service names the object (letter case counts there).
     const QString name = address.fileName();
     if (fields.file && *fields.file != name)
         return refused(QStringLiteral("The catalogue's signature was made for the file \"%1\", not for \"%2\" at %3")
                            .arg(*fields.file, name, address.toDisplayString()));
+    if (!fields.expires && *fields.timestamp <= now - kImplicitLifetime)
+        return refused(QStringLiteral("The catalogue's signature has no \"expires\" field and was made on %1, so it "
+                                      "counts as expired on %2, 90 days later: sign the catalogue again, with an "
+                                      "\"expires\" field")
+                           .arg(signingDateText(*fields.timestamp), signingDateText(*fields.timestamp + kImplicitLifetime)));
     if (newestSeen && *fields.timestamp < *newestSeen)
         return refused(QStringLiteral("The catalogue at %1 was signed on %2, older than the catalogue of %3 already seen: "
                                       "an old catalogue is being served in place of the current one")
                            .arg(address.toDisplayString(), signingDateText(*fields.timestamp),
                                signingDateText(*newestSeen)));
+    if (*fields.timestamp > now + kClockAheadNoted)
+        verdict.note = QStringLiteral("The catalogue was signed on %1, more than a day ahead of this computer's clock "
+                                      "(%2): one of the two clocks is wrong; the clock's time is kept as the newest "
+                                      "seen")
+                           .arg(signingDateText(*fields.timestamp), signingDateText(now));
+    verdict.timestamp = std::min(*fields.timestamp, now);
     return verdict;
 }
 

@@ -418,8 +418,9 @@ RetrievalResult NetworkCatalogueSource::fetch(bool pastCaches, bool *mismatch)
 
 RetrievalResult NetworkCatalogueSource::trusted(QByteArray catalogue, const QByteArray &signature, bool *mismatch) const
 {
-    const QString address = QString::fromUtf8(m_address.toEncoded());
-    const FreshnessStore::Seen seen = m_seen->newestSeen(address);
+    // Per file name, not per address: a mirror has no memory of its own to replay from.
+    const QString name = m_address.fileName();
+    const FreshnessStore::Seen seen = m_seen->newestSeen(name);
     QList<RetrievalNote> notes;
     if (!seen.problem.isEmpty())
         notes.append({ seen.problemIsError, 0, seen.problem });
@@ -428,8 +429,10 @@ RetrievalResult NetworkCatalogueSource::trusted(QByteArray catalogue, const QByt
     if (mismatch)
         *mismatch = verdict.mismatch;
     RetrievalResult result = verdict.accepted ? obtained(std::move(catalogue)) : failed(0, verdict.reason);
+    if (verdict.accepted && !verdict.note.isEmpty())
+        notes.append({ false, 0, verdict.note });
     if (verdict.accepted && verdict.timestamp) {
-        if (const QString problem = m_seen->remember(address, *verdict.timestamp); !problem.isEmpty())
+        if (const QString problem = m_seen->remember(name, *verdict.timestamp); !problem.isEmpty())
             notes.append({ true, 0, problem });
     }
     result.notes = std::move(notes);

@@ -3,7 +3,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QStringList>
+#include <QUrl>
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace kestrin {
@@ -18,8 +22,26 @@ struct Loaded {
     FreshnessStore::Seen seen;
 };
 
-// The file as a JSON object, with what it says about `address`.
-Loaded load(const UserStateFolder &folder, const QString &address)
+// An entry of an older file, keyed by the catalogue's address: the name it stands for.
+QString nameOfAddressKey(const QString &key)
+{
+    if (!key.contains(QLatin1String("://")))
+        return {};
+    return QUrl(key).fileName();
+}
+
+// The entries that speak for `name`: its own, and those of addresses that end in it.
+QStringList keysFor(const QJsonObject &catalogues, const QString &name)
+{
+    QStringList keys;
+    for (auto it = catalogues.begin(); it != catalogues.end(); ++it)
+        if (it.key() == name || nameOfAddressKey(it.key()) == name)
+            keys << it.key();
+    return keys;
+}
+
+// The file as a JSON object, with what it says about the catalogue `name`.
+Loaded load(const UserStateFolder &folder, const QString &name)
 {
     Loaded loaded;
     const QString path = folder.path() + QLatin1Char('/') + QLatin1String(SeenCataloguesFile::fileName);
@@ -47,16 +69,18 @@ Loaded load(const UserStateFolder &folder, const QString &address)
     if (error.error != QJsonParseError::NoError || !json.isObject())
         return problem(QStringLiteral("%1 is not a JSON object").arg(path));
     loaded.document = json.object();
-    const QJsonValue entry = loaded.document.value(kCatalogues).toObject().value(address);
-    if (entry.isUndefined())
-        return loaded; // the file is fine; this address is new to it
-    const QJsonValue newest = entry.toObject().value(kNewest);
-    // Whole seconds only; JSON numbers are doubles, which hold every timestamp of the next
-    // million years exactly.
-    const double value = newest.toDouble(-1);
-    if (!newest.isDouble() || value < 0 || value > 9e15 || value != double(qint64(value)))
-        return problem(QStringLiteral("%1 has no usable %2 for %3").arg(path, kNewest, address));
-    loaded.seen.newest = qint64(value);
+    const QJsonObject catalogues = loaded.document.value(kCatalogues).toObject();
+    // The newest of the entries for this name (the file is fine when there is none: the name is
+    // new to it).
+    for (const QString &key : keysFor(catalogues, name)) {
+        const QJsonValue newest = catalogues.value(key).toObject().value(kNewest);
+        // Whole seconds only; JSON numbers are doubles, which hold every timestamp of the next
+        // million years exactly.
+        const double value = newest.toDouble(-1);
+        if (!newest.isDouble() || value < 0 || value > 9e15 || value != double(qint64(value)))
+            return problem(QStringLiteral("%1 has no usable %2 for %3").arg(path, kNewest, key));
+        loaded.seen.newest = std::max(loaded.seen.newest.value_or(0), qint64(value));
+    }
     return loaded;
 }
 
@@ -67,22 +91,35 @@ SeenCataloguesFile::SeenCataloguesFile(UserStateFolder folder)
 {
 }
 
-FreshnessStore::Seen SeenCataloguesFile::newestSeen(const QString &address)
+FreshnessStore::Seen SeenCataloguesFile::newestSeen(const QString &catalogueName)
 {
-    return load(m_folder, address).seen;
+    return load(m_folder, catalogueName).seen;
 }
 
-QString SeenCataloguesFile::remember(const QString &address, qint64 timestamp)
+QString SeenCataloguesFile::remember(const QString &catalogueName, qint64 timestamp)
 {
-    // Read again just before writing: another run (a silent check beside the window) may have
-    // accepted a newer one meanwhile, and that one must not be set back.
-    Loaded loaded = load(m_folder, address);
+    // Read again under the lock just before writing: another run (a silent check beside the
+    // window) may have accepted a newer one meanwhile, and that one must not be set back.
+    QString locked;
+    const std::unique_ptr<UserStateFolder::Lock> lock = m_folder.lock(QLatin1String(fileName), lockPatience, &locked);
+    if (!lock)
+        return QStringLiteral("The catalogue's timestamp could not be kept for the next run: %1").arg(locked);
+    Loaded loaded = load(m_folder, catalogueName);
     if (loaded.seen.newest && *loaded.seen.newest >= timestamp)
         return {};
     QJsonObject catalogues = loaded.document.value(kCatalogues).toObject();
-    QJsonObject entry = catalogues.value(address).toObject();
+    QJsonObject entry = catalogues.value(catalogueName).toObject();
+    for (const QString &key : keysFor(catalogues, catalogueName)) {
+        if (key == catalogueName)
+            continue;
+        // An older file's entry by address: its other members go over to the name.
+        const QJsonObject old = catalogues.take(key).toObject();
+        for (auto it = old.begin(); it != old.end(); ++it)
+            if (!entry.contains(it.key()))
+                entry.insert(it.key(), it.value());
+    }
     entry.insert(kNewest, double(timestamp));
-    catalogues.insert(address, entry);
+    catalogues.insert(catalogueName, entry);
     loaded.document.insert(kCatalogues, catalogues);
     const QString problem = m_folder.write(QLatin1String(fileName), QJsonDocument(loaded.document).toJson());
     if (problem.isEmpty())

@@ -2,7 +2,9 @@
 // line is read before any application object exists.
 #include "App.h"
 #include "CommandLine.h"
+#include "ErrorReport.h"
 #include "Globals.h"
+#include "GraphicalSession.h"
 #include "Headless.h"
 #include "LastCheckFile.h"
 #include "MessageDialog.h"
@@ -10,11 +12,13 @@
 #include "OfferState.h"
 #include "ScheduledRun.h"
 #include "SingleRun.h"
+#include "UserRunFolder.h"
 #include "WindowRun.h"
 #include "frmLogging.h"
 
-#include <QDir>
 #include <QStringList>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -36,6 +40,12 @@ int main(int argc, char **argv)
         && !kestrin::scheduledRunGoesAhead(commandLine, lastCheck, &kestrin::systemClock, policy))
         return 0;
 
+    // Qt would abort (status 134) when it finds no display; a person gets a sentence instead.
+    if (!kestrin::missingGraphicalSession().isEmpty()) {
+        std::fputs("no display to open the window on; `kestrin --list` works without one\n", stderr);
+        return 1;
+    }
+
     App app(argc, argv);
     // A pre-release build shows every diagnostic line in the log window, from the first one on.
     kestrin::attachLogWindow(app);
@@ -46,7 +56,12 @@ int main(int argc, char **argv)
     // temporary folder: a second run (a silent check while a person has the window open, or the
     // program started twice) would destroy the first one's download there. The second run tells
     // the first one, which shows its window when a person asked for it, and ends quietly.
-    kestrin::SingleRun singleRun(kestrin::singleRunPlace(QDir::tempPath(), GlobalMod::appID));
+    // The guard and the folder live in a folder of this user's alone: in the shared /tmp another
+    // user could hold or plant them first. Without one the run goes on unguarded and the launch
+    // reports the folder it could not have.
+    const QString runFolder
+        = kestrin::guarded("App.SingleRun", QString(), [] { return kestrin::userRunFolder(GlobalMod::appID); });
+    kestrin::SingleRun singleRun(kestrin::singleRunPlace(runFolder, GlobalMod::appID));
     if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second)
         return 0;
 

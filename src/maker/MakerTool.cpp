@@ -22,6 +22,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -290,8 +291,21 @@ QString signedByText(const QByteArray &keyId, const TrustedComment &fields)
     return QStringLiteral("signed by key %1 on %2, %3")
         .arg(keyIdText(keyId),
             fields.timestamp ? signingDateText(*fields.timestamp) : QStringLiteral("an unknown date"),
-            fields.expires ? QStringLiteral("expires on %1").arg(signingDateText(*fields.expires))
-                           : QStringLiteral("never expires"));
+            fields.expires  ? QStringLiteral("expires on %1").arg(signingDateText(*fields.expires))
+                : fields.timestamp ? QStringLiteral("counts as expired on %1 (no expires field: 90 days after signing)")
+                                       .arg(signingDateText(*fields.timestamp + kImplicitLifetime))
+                                   : QStringLiteral("never expires"));
+}
+
+// The timestamp in the trusted comment of the signature file at `path`, when there is one that
+// reads; its signature is not checked (the maker's own file, about to be replaced).
+std::optional<qint64> replacedTimestamp(const QString &path)
+{
+    const std::optional<QByteArray> text = readRegularFile(path, kMaxSignatureSize);
+    if (!text)
+        return std::nullopt;
+    const std::optional<SignatureFile> file = parseSignatureFile(*text);
+    return file ? readTrustedComment(file->trustedComment).timestamp : std::nullopt;
 }
 
 constexpr int kDefaultValidDays = 30;
@@ -299,18 +313,30 @@ constexpr int kMaxValidDays = 3660;
 
 int sign(const QStringList &arguments, FILE *out, FILE *err, PasswordPrompt &prompt)
 {
-    const Arguments command = parse(arguments, {}, { QStringLiteral("--secret"), QStringLiteral("--valid-for") });
+    const Arguments command = parse(
+        arguments, {}, { QStringLiteral("--secret"), QStringLiteral("--valid-for"), QStringLiteral("--timestamp") });
     bool daysRead = true;
     const int days = command.has(QStringLiteral("--valid-for"))
         ? command.value(QStringLiteral("--valid-for")).toInt(&daysRead)
         : kDefaultValidDays;
+    // A timestamp the maker chooses: the recovery after signing with a clock that ran ahead.
+    std::optional<qint64> chosen;
+    if (command.has(QStringLiteral("--timestamp"))) {
+        const QString given = command.value(QStringLiteral("--timestamp"));
+        bool read = false;
+        const qint64 value = given.toLongLong(&read);
+        if (read && !given.isEmpty() && std::all_of(given.begin(), given.end(), [](QChar c) { return c.isDigit(); }))
+            chosen = value;
+    }
+    const bool chosenBad = command.has(QStringLiteral("--timestamp")) && (!chosen || *chosen > kMaxUnixSeconds);
     if (!command.error.isEmpty() || command.operands.size() != 1 || !command.has(QStringLiteral("--secret"))
-        || !daysRead || days < 1 || days > kMaxValidDays) {
+        || !daysRead || days < 1 || days > kMaxValidDays || chosenBad) {
         print(err, QStringLiteral("kestrin-catalogue sign: %1\n")
                        .arg(!command.error.isEmpty() ? command.error
                                : !daysRead || days < 1 || days > kMaxValidDays
                                ? QStringLiteral("--valid-for takes a number of days from 1 to %1").arg(kMaxValidDays)
-                               : QStringLiteral("usage: sign FILE --secret KEYFILE [--valid-for DAYS]")));
+                               : chosenBad ? QStringLiteral("--timestamp takes Unix seconds, as date +%s prints them")
+                               : QStringLiteral("usage: sign FILE --secret KEYFILE [--valid-for DAYS] [--timestamp SECONDS]")));
         return kToolUsage;
     }
     const QString path = command.operands.first();
@@ -340,14 +366,28 @@ int sign(const QStringList &arguments, FILE *out, FILE *err, PasswordPrompt &pro
                        .arg(signaturePath));
         return kToolFailed;
     }
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    // The updater refuses a catalogue older than the newest it has seen: a signature dated before
+    // the one it replaces would be refused by every user who has that one. A clock set back (or one
+    // that ran ahead before) is the maker's to settle; --timestamp is the deliberate way past.
+    if (!chosen) {
+        if (const std::optional<qint64> replaced = replacedTimestamp(signaturePath); replaced && now < *replaced) {
+            print(err, QStringLiteral("kestrin-catalogue: this computer's clock (%1) is earlier than the signature it "
+                                      "would replace (%2): users who have that one would refuse the new one. Set the "
+                                      "clock right, or give --timestamp SECONDS if the old signature's date is the "
+                                      "wrong one; nothing written\n")
+                           .arg(signingDateText(now), signingDateText(*replaced)));
+            return kToolFailed;
+        }
+    }
     const std::optional<SigningKey> key = readSecretKey(command.value(QStringLiteral("--secret")), prompt, err);
     if (!key)
         return kToolFailed;
 
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 timestamp = chosen.value_or(now);
     const qint64 expires = now + qint64(days) * 24 * 60 * 60;
-    const QByteArray trustedComment = "timestamp:" + QByteArray::number(now) + "\tfile:" + name.toUtf8() + "\texpires:"
-        + QByteArray::number(expires) + "\thashed";
+    const QByteArray trustedComment = "timestamp:" + QByteArray::number(timestamp) + "\tfile:" + name.toUtf8()
+        + "\texpires:" + QByteArray::number(expires) + "\thashed";
     const QByteArray signature = signCatalogue(file.text, *key, trustedComment);
     const TrustVerdict check = checkDebugCatalogue(file.text, signature, { key->publicKey }, now);
     if (!check.accepted) {
@@ -444,8 +484,10 @@ QString makerToolUsage()
         "      password asked twice, or read from standard input when that is no terminal) and the\n"
         "      public key (PUBFILE, by default KEYFILE with .pub for .key), never over an existing\n"
         "      file, and prints the public key for the build setting KESTRIN_CATALOGUE_PUBLIC_KEYS.\n"
-        "  sign FILE --secret KEYFILE [--valid-for DAYS]\n"
+        "  sign FILE --secret KEYFILE [--valid-for DAYS] [--timestamp SECONDS]\n"
         "      Writes FILE.minisig, the minisign signature to publish beside the catalogue, dated now,\n"
+        "      or at SECONDS (a recovery after signing with a clock that ran ahead; without it, a clock\n"
+        "      earlier than the signature being replaced is refused),\n"
         "      naming the file and expiring after DAYS (30 by default). Takes secret keys of keygen\n"
         "      and of minisign -G; refuses a catalogue with lint errors and a key file others may read.\n"
         "  verify FILE --public-key KEY...\n"

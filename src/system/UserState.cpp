@@ -2,13 +2,16 @@
 
 #include "AtomicFile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +112,46 @@ QString UserStateFolder::write(const QString &name, const QByteArray &bytes) con
     if (!makeFolder(m_path))
         return QStringLiteral("%1: %2").arg(m_path, systemError(errno));
     return replaceFileAtomically(QDir(m_path).filePath(name), bytes, S_IRUSR | S_IWUSR);
+}
+
+UserStateFolder::Lock::~Lock()
+{
+    ::close(m_descriptor); // and with it the lock
+}
+
+std::unique_ptr<UserStateFolder::Lock> UserStateFolder::lock(
+    const QString &name, std::chrono::milliseconds patience, QString *problem) const
+{
+    if (!makeFolder(m_path)) {
+        *problem = QStringLiteral("%1: %2").arg(m_path, systemError(errno));
+        return nullptr;
+    }
+    const QString path = QDir(m_path).filePath(QLatin1Char('.') + name + QStringLiteral(".lock"));
+    // Never through a link, and a FIFO in its place neither holds the open nor is taken.
+    Descriptor file;
+    file.fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+        S_IRUSR | S_IWUSR);
+    struct stat status { };
+    if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        *problem = QStringLiteral("%1: %2").arg(path, file.fd < 0 ? systemError(errno) : QStringLiteral("not a regular file"));
+        return nullptr;
+    }
+    // Polled in short steps: the holder keeps it for one read and one write.
+    const QDeadlineTimer deadline(patience);
+    while (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            *problem = QStringLiteral("%1: %2").arg(path, systemError(errno));
+            return nullptr;
+        }
+        if (deadline.hasExpired()) {
+            *problem = QStringLiteral("%1 is held by another run").arg(path);
+            return nullptr;
+        }
+        QThread::msleep(5);
+    }
+    auto held = std::make_unique<Lock>(file.fd);
+    file.fd = -1;
+    return held;
 }
 
 } // namespace kestrin

@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+#include <memory>
+
 namespace kestrin {
 
 // The one folder where the program keeps what it must remember between runs, per user: small
@@ -39,6 +42,23 @@ public:
     // over the old one, so a reader finds the old content or the new one, never a part. Empty when
     // done, else why not.
     QString write(const QString &name, const QByteArray &bytes) const;
+
+    // An exclusive lock on the file ".<name>.lock" in the folder (made when missing), held for as
+    // long as the returned object lives, so that a read, a change and a write of `name` by two runs
+    // at once follow each other instead of the later write undoing the earlier one. The system's
+    // file lock: it ends with the process that held it, however that ends. Null, with the reason
+    // in `problem`, when it is not had within `patience`.
+    class Lock {
+    public:
+        explicit Lock(int descriptor) : m_descriptor(descriptor) {}
+        ~Lock();
+        Lock(const Lock &) = delete;
+        Lock &operator=(const Lock &) = delete;
+
+    private:
+        int m_descriptor;
+    };
+    std::unique_ptr<Lock> lock(const QString &name, std::chrono::milliseconds patience, QString *problem) const;
 
 private:
     QString m_path;

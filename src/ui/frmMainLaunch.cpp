@@ -15,6 +15,7 @@
 #include "Retrieval.h"
 #include "SelfLocation.h"
 #include "TempFolder.h"
+#include "UserRunFolder.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -60,7 +61,7 @@ void frmMain::LaunchMethod()
             return true;
         }
 
-        tempDir = kestrin::temporaryFolderPath(QDir::tempPath(), GlobalMod::appID);
+        tempDir = kestrin::temporaryFolderPath(kestrin::userRunFolder(GlobalMod::appID), GlobalMod::appID);
         kestrin::recreateFolder(tempDir, [](const QString &path) { GlobalMod::DeleteUsingShell(path); });
         // The updater's own packages that earlier runs handed to the installer, once no installer
         // can still be reading them.

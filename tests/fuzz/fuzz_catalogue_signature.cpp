@@ -13,6 +13,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace kestrin;
 
 namespace {
@@ -43,7 +45,8 @@ const SigningKey &fuzzKey()
 bool shouldAccept(const TrustedComment &fields, qint64 now, std::optional<qint64> newest)
 {
     return fields.problem.isEmpty() && fields.timestamp && (!fields.file || *fields.file == kAddress.fileName())
-        && (!fields.expires || *fields.expires > now) && (!newest || *fields.timestamp >= *newest);
+        && (fields.expires ? *fields.expires > now : *fields.timestamp > now - kImplicitLifetime)
+        && (!newest || *fields.timestamp >= *newest);
 }
 
 } // namespace
@@ -95,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(verdict.accepted == shouldAccept(fields, now, newest));
             FUZZ_CHECK(verdict.accepted == verdict.reason.isEmpty());
             if (verdict.accepted)
-                FUZZ_CHECK(verdict.timestamp == fields.timestamp);
+                FUZZ_CHECK(verdict.timestamp == std::min(*fields.timestamp, now));
             // The debug file's check is the published one without the timestamp, name and memory.
             const TrustVerdict debug = checkDebugCatalogue(kCatalogue, resigned, keys, now);
             FUZZ_CHECK(debug.accepted

@@ -256,7 +256,7 @@ class DebianPackage(unittest.TestCase):
         for folder in ("/usr", "/etc", "/var"):
             self.addCleanup(cover_folder(folder, scratch))
         timer = "kestrin-check.timer"
-        wants = f"/etc/systemd/user/graphical-session.target.wants/{timer}"
+        wants = f"/etc/systemd/user/default.target.wants/{timer}"
 
         def dpkg(*arguments):
             result = run("dpkg", *arguments)

@@ -1,5 +1,6 @@
-"""scripts/package refuses a release that would look for its catalogue at a placeholder host or take
-any catalogue unchecked, before it builds anything, and says which setting to give. The settings
+"""scripts/package refuses a release that would look for its catalogue at a placeholder host, take
+any catalogue unchecked or name a placeholder maker (contact, homepage) in its packages, before it
+builds anything, and says which setting to give. The settings
 count whether they are given on its command line or already sit in the build folder's cache."""
 
 import os
@@ -11,8 +12,11 @@ import unittest
 PACKAGE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "package")
 GOOD = ["-DKESTRIN_CATALOGUE_HOST=storage.orvala.example", "-DKESTRIN_CATALOGUE_BUCKET=orvala-updates",
         "-DKESTRIN_PROBE_HOST=downloads.orvala.example",
-        "-DKESTRIN_CATALOGUE_PUBLIC_KEYS=any-key-CMake-checks-it"]
-ALL_FOUR = ["KESTRIN_CATALOGUE_HOST", "KESTRIN_PROBE_HOST", "KESTRIN_CATALOGUE_BUCKET", "KESTRIN_CATALOGUE_PUBLIC_KEYS"]
+        "-DKESTRIN_CATALOGUE_PUBLIC_KEYS=any-key-CMake-checks-it",
+        "-DKESTRIN_PACKAGE_CONTACT=Orvala Software Limited <support@orvala.example>",
+        "-DKESTRIN_PACKAGE_HOMEPAGE=https://orvala.example/kestrin"]
+ALL = ["KESTRIN_CATALOGUE_HOST", "KESTRIN_PROBE_HOST", "KESTRIN_CATALOGUE_BUCKET", "KESTRIN_CATALOGUE_PUBLIC_KEYS",
+       "KESTRIN_PACKAGE_CONTACT", "KESTRIN_PACKAGE_HOMEPAGE"]
 
 
 def without(name, arguments):
@@ -31,7 +35,7 @@ class ReleaseSettings(unittest.TestCase):
 
     def test_a_release_without_the_makers_settings_stops_before_the_build_and_names_them(self):
         cases = [
-            ("none given", [], ALL_FOUR),
+            ("none given", [], ALL),
             ("no catalogue keys", without("KESTRIN_CATALOGUE_PUBLIC_KEYS", GOOD), ["KESTRIN_CATALOGUE_PUBLIC_KEYS"]),
             ("empty catalogue keys", GOOD + ["-DKESTRIN_CATALOGUE_PUBLIC_KEYS="], ["KESTRIN_CATALOGUE_PUBLIC_KEYS"]),
             ("the placeholder catalogue host", GOOD + ["-DKESTRIN_CATALOGUE_HOST:STRING=storage.example.invalid"],
@@ -40,6 +44,9 @@ class ReleaseSettings(unittest.TestCase):
              ["KESTRIN_PROBE_HOST"]),
             ("the placeholder bucket", GOOD + ["-DKESTRIN_CATALOGUE_BUCKET=orvala-updates-placeholder"],
              ["KESTRIN_CATALOGUE_BUCKET"]),
+            ("the placeholder contact", GOOD + ["-DKESTRIN_PACKAGE_CONTACT=Orvala Software Limited <support@orvala.invalid>"],
+             ["KESTRIN_PACKAGE_CONTACT"]),
+            ("the placeholder homepage", without("KESTRIN_PACKAGE_HOMEPAGE", GOOD), ["KESTRIN_PACKAGE_HOMEPAGE"]),
         ]
         for what, arguments, named in cases:
             with self.subTest(what):
@@ -47,7 +54,7 @@ class ReleaseSettings(unittest.TestCase):
                 self.assertEqual(result.returncode, 2, result.stderr)
                 self.assertIn("a release needs the maker's settings", result.stderr)
                 self.assertIn("--development", result.stderr)
-                for name in ALL_FOUR:
+                for name in ALL:
                     (self.assertIn if name in named else self.assertNotIn)(f"  {name} (", result.stderr)
                 self.assertFalse(os.path.exists(self.build), "the refused release configured a build")
 
@@ -57,7 +64,9 @@ class ReleaseSettings(unittest.TestCase):
             f.write("KESTRIN_CATALOGUE_HOST:STRING=storage.orvala.example\n"
                     "KESTRIN_CATALOGUE_BUCKET:STRING=orvala-updates\n"
                     "KESTRIN_PROBE_HOST:STRING=downloads.example.invalid\n"
-                    "KESTRIN_CATALOGUE_PUBLIC_KEYS:STRING=any-key-CMake-checks-it\n")
+                    "KESTRIN_CATALOGUE_PUBLIC_KEYS:STRING=any-key-CMake-checks-it\n"
+                    "KESTRIN_PACKAGE_CONTACT:STRING=Orvala Software Limited <support@orvala.example>\n"
+                    "KESTRIN_PACKAGE_HOMEPAGE:STRING=https://orvala.example/kestrin\n")
         result = self.package()
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertIn("  KESTRIN_PROBE_HOST (a host name, not downloads.example.invalid)", result.stderr)

@@ -5,7 +5,9 @@ and the macOS workflow lints it with plutil; the package scripts are valid shell
 
 import os
 import plistlib
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 import yaml
@@ -70,17 +72,20 @@ class UserUnits(BuildTestCase):
         status, output = self.verify(copy)
         self.assertIn("Failed to parse", output)
 
-    def test_the_timer_starts_with_the_graphical_session_and_comes_every_few_hours(self):
+    def test_the_timer_starts_with_every_user_manager_and_comes_every_few_hours(self):
         timer = unit_entries(os.path.join(self.units, f"{UNIT}.timer"))
         service = unit_entries(os.path.join(self.units, f"{UNIT}.service"))
         for entry in (("Timer", "OnStartupSec", "5min"), ("Timer", "OnUnitActiveSec", "4h"),
                       ("Timer", "RandomizedDelaySec", "15min"), ("Timer", "Persistent", "true"),
-                      ("Timer", "Unit", f"{UNIT}.service"), ("Install", "WantedBy", "graphical-session.target"),
-                      ("Unit", "PartOf", "graphical-session.target")):
+                      ("Timer", "Unit", f"{UNIT}.service"), ("Install", "WantedBy", "default.target")):
             self.assertIn(entry, timer)
-        for entry in (("Unit", "PartOf", "graphical-session.target"), ("Service", "Nice", "10"),
-                      ("Service", "Type", "exec")):
+        for entry in (("Service", "Nice", "10"), ("Service", "Type", "exec")):
             self.assertIn(entry, service)
+        # Not tied to graphical-session.target, which the Xfce and MATE sessions LightDM starts on
+        # Debian 12 never start: the checks would never run there.
+        for unit in (timer, service):
+            self.assertEqual([entry for entry in unit if "graphical-session.target" in entry[2]], [])
+            self.assertNotIn("PartOf", {key for _, key, _ in unit})
         self.assertNotIn("Install", {section for section, _, _ in service}, "the timer is what is enabled")
 
 
@@ -129,7 +134,66 @@ class PackageScripts(unittest.TestCase):
                 result = subprocess.run(["sh", "-n", script], capture_output=True, text=True)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 with open(script, encoding="utf-8") as f:
-                    self.assertNotIn("@", f.read(), "every placeholder filled")
+                    self.assertNotRegex(f.read(), r"@[A-Z_]+@", "every placeholder filled")
+
+
+# Stand-ins for the commands the maintainer scripts run: each call is noted; the user managers of
+# uids 1000 and 1002 run, the one of 1001 does not.
+STANDIN = """#!/bin/sh
+printf '%s %s\\n' "$(basename "$0")" "$*" >>"$CALLS"
+case "$*" in
+  *"is-active --quiet user@1001.service"*) exit 3 ;;
+  *"was-enabled"*) exit "${WAS_ENABLED:-1}" ;;
+esac
+exit 0
+"""
+
+
+class MaintainerScripts(unittest.TestCase):
+    """The Debian maintainer scripts against stand-ins for systemctl and debhelper's helpers, in a
+    mount namespace whose /run says systemd runs and three users have a runtime folder."""
+
+    def run_script(self, name, *arguments, was_enabled=1):
+        folder = tempfile.mkdtemp(prefix="kestrin-maintainer-")
+        self.addCleanup(shutil.rmtree, folder, ignore_errors=True)
+        for command in ("systemctl", "deb-systemd-helper", "deb-systemd-invoke"):
+            path = os.path.join(folder, command)
+            with open(path, "w") as f:
+                f.write(STANDIN)
+            os.chmod(path, 0o755)
+        calls = os.path.join(folder, "calls")
+        script = os.path.join(SCHEDULE_DIR, "debian", name)
+        inner = ("mount -t tmpfs tmpfs /run && mkdir -p /run/systemd/system /run/user/1000 /run/user/1001 "
+                 "/run/user/1002 /run/user/gdm && exec sh \"$0\" \"$@\"")
+        environment = {**os.environ, "PATH": folder + os.pathsep + os.environ["PATH"], "CALLS": calls,
+                       "WAS_ENABLED": str(was_enabled)}
+        environment.pop("DPKG_ROOT", None)
+        result = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", inner, script,
+                                 *arguments], capture_output=True, text=True, env=environment, timeout=60)
+        if result.returncode != 0 and "unshare" in result.stderr:
+            self.skipTest("no mount namespace here: " + result.stderr.strip())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(calls) as f:
+            return f.read().splitlines()
+
+    def test_an_upgrade_reloads_each_running_user_manager_and_restarts_nothing(self):
+        calls = self.run_script("postinst", "configure", "1.0.0")
+        reloads = [call for call in calls if call.endswith("daemon-reload")]
+        self.assertEqual(reloads, ["systemctl --user -M 1000@ daemon-reload", "systemctl --user -M 1002@ daemon-reload"])
+        self.assertEqual([call for call in calls if "restart" in call or " start " in call], [], calls)
+        self.assertEqual([call for call in calls if "--global" in call], [], calls)
+
+    def test_a_first_installation_starts_the_timer_in_each_running_user_manager(self):
+        calls = self.run_script("postinst", "configure", was_enabled=0)
+        self.assertIn(f"deb-systemd-helper --user enable {UNIT}.timer", calls)
+        self.assertEqual([call for call in calls if " -M " in call],
+                         ["systemctl --user -M 1000@ daemon-reload", f"systemctl --user -M 1000@ start {UNIT}.timer",
+                          "systemctl --user -M 1002@ daemon-reload", f"systemctl --user -M 1002@ start {UNIT}.timer"])
+
+    def test_a_removal_reloads_each_running_user_manager(self):
+        calls = self.run_script("postrm", "remove")
+        self.assertEqual([call for call in calls if " -M " in call],
+                         ["systemctl --user -M 1000@ daemon-reload", "systemctl --user -M 1002@ daemon-reload"])
 
 
 if __name__ == "__main__":

@@ -73,7 +73,7 @@ protected:
     }
 
     QString lockFile() const { return sandbox.runFolder() + QStringLiteral(".lock"); }
-    QString socketFile() const { return sandbox.runFolder() + QStringLiteral(".%1.socket").arg(::geteuid()); }
+    QString socketFile() const { return sandbox.runFolder() + QStringLiteral(".socket"); }
 
     // The run after a killed one starts clean and loses nothing: the program, started by a person,
     // takes over the killed run's claim and recreates its folder empty (the stale package gone); a
@@ -356,7 +356,8 @@ TEST_F(Faults, EachSignalEndsTheRunInOrderAndLeavesNothingBehind)
             EXPECT_FALSE(QFileInfo::exists(sandbox.runFolder()));
             EXPECT_FALSE(QFileInfo::exists(lockFile()));
             EXPECT_FALSE(QFileInfo::exists(socketFile()));
-            EXPECT_EQ(entries(sandbox.tmp()), tmpBefore) << "no package, hand-off or claim left";
+            EXPECT_EQ(entries(sandbox.tmp()), tmpBefore) << "nothing in the shared temporary folder";
+            EXPECT_EQ(entries(sandbox.runRoot()).filter(appID()), QStringList()) << "no package, hand-off or claim left";
         }
     }
 }
@@ -382,7 +383,7 @@ TEST_F(Faults, TheSecondRunAsksTheFirstToComeForwardOnlyWhenAPersonStartedIt)
 {
     sandbox.writeDebugCatalogue(upToDate());
     // This test process is the first run, on the temporary folder of the program's runs.
-    SingleRun first(singleRunPlace(sandbox.tmp(), appID()));
+    SingleRun first(singleRunPlace(sandbox.runRoot(), appID()));
     ASSERT_EQ(first.claim(true), SingleRun::Claim::First);
     ASSERT_TRUE(QDir().mkpath(sandbox.runFolder()));
     ASSERT_TRUE(test::writeFile(sandbox.runFolder() + QStringLiteral("/Lumora-2.0.0.pkg"), "half a package"));
@@ -410,7 +411,7 @@ TEST_F(Faults, ARunTooBusyToTakeTheCallAnswersItBeforeItWouldClose)
     sandbox.writeDebugCatalogue(upToDate());
     // This test process is a silent check, busy: no event loop runs here, only the answer that
     // the check gives just before it would close.
-    SingleRun first(singleRunPlace(sandbox.tmp(), appID()));
+    SingleRun first(singleRunPlace(sandbox.runRoot(), appID()));
     ASSERT_EQ(first.claim(false), SingleRun::Claim::First);
     QSignalSpy wanted(&first, &SingleRun::windowWanted);
     Running person(sandbox.program(), {}, environment);
@@ -452,7 +453,7 @@ TEST_F(Faults, ARunThatCannotAnswerKeepsItsFolderAndAnOldClaimStaysValid)
 
 TEST_F(Faults, TheHeadlessListNeedsNoClaim)
 {
-    SingleRun first(singleRunPlace(sandbox.tmp(), appID()));
+    SingleRun first(singleRunPlace(sandbox.runRoot(), appID()));
     ASSERT_EQ(first.claim(true), SingleRun::Claim::First);
     test::writeFile(sandbox.path(QStringLiteral("catalogue.xml")), upToDate());
     const Outcome list = runProgram(sandbox.program(),
@@ -463,10 +464,13 @@ TEST_F(Faults, TheHeadlessListNeedsNoClaim)
     EXPECT_EQ(list.out, QStringLiteral("Lumora\t1.0.0\t1.0.0\tUp-to-date\n"));
 }
 
-TEST_F(Faults, AClaimIsPlacedBesideTheFolderItGuardsAndNamedForTheUser)
+TEST_F(Faults, AClaimIsPlacedBesideTheFolderItGuards)
 {
     const SingleRunPlace place
-        = singleRunPlace(QStringLiteral("/tmp/x/../y/"), QStringLiteral("com.orvala.kestrin"));
-    EXPECT_EQ(place.lockFile, QStringLiteral("/tmp/y/com.orvala.kestrin.lock"));
-    EXPECT_EQ(place.serverName, QStringLiteral("/tmp/y/com.orvala.kestrin.%1.socket").arg(::geteuid()));
+        = singleRunPlace(QStringLiteral("/run/user/1000/x/../"), QStringLiteral("com.orvala.kestrin"));
+    EXPECT_EQ(place.lockFile, QStringLiteral("/run/user/1000/com.orvala.kestrin.lock"));
+    EXPECT_EQ(place.serverName, QStringLiteral("/run/user/1000/com.orvala.kestrin.socket"));
+    // No folder of the user's own: no place, and a claim on it guards nothing.
+    SingleRun nowhere(singleRunPlace(QString(), appID()));
+    EXPECT_EQ(nowhere.claim(false), SingleRun::Claim::Unguarded);
 }

@@ -364,14 +364,13 @@ QList<QStringList> Sandbox::calls() const
 QStringList Sandbox::snapshot() const
 {
     const QString rootPath = QDir(root()).canonicalPath();
-    const QString runFolderName = QStringLiteral("tmp/") + appID();
     QStringList items;
     QDirIterator it(root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
         QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo item(it.next());
         const QString relative = QDir(rootPath).relativeFilePath(item.filePath());
-        if (relative.startsWith(runFolderName) || relative.startsWith(QLatin1String("runtime"))
+        if (relative.startsWith(QLatin1String("runtime"))
             || relative == QLatin1String("standins.log") || relative.startsWith(QLatin1String("home/.cache"))
             || relative.startsWith(QLatin1String("home/.config"))
             || relative.startsWith(QLatin1String("home/.local")))

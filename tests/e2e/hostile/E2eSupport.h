@@ -107,7 +107,8 @@ private:
 //                   where the debug catalogue goes
 //   tmp/            TMPDIR, holding one file of the user's own
 //   home/           HOME, holding the user's documents
-//   runtime/        XDG_RUNTIME_DIR, and where the libraries keep caches and settings
+//   runtime/        XDG_RUNTIME_DIR, holding a run's guard and temporary folder, and where the
+//                   libraries keep caches and settings
 //   bin/            programs put before the stand-ins on PATH: recorders for the commands the
 //                   program must never run (a shell, rm, id, defaults, open, curl, wget)
 //   Applications/   installed bundles
@@ -129,8 +130,10 @@ public:
     QString applications() const { return path(QStringLiteral("Applications")); }
     QString secret() const { return path(QStringLiteral("secret.txt")); }
     QString standinLog() const { return path(QStringLiteral("standins.log")); }
-    // The run's temporary folder and the guard files beside it.
-    QString runFolder() const { return tmp() + QLatin1Char('/') + appID(); }
+    // The user's own folder of a run's guard and temporary folder (XDG_RUNTIME_DIR here), the
+    // run's temporary folder in it and the guard files beside that.
+    QString runRoot() const { return path(QStringLiteral("runtime")); }
+    QString runFolder() const { return runRoot() + QLatin1Char('/') + appID(); }
 
     QByteArray secretText() const { return m_secretText; }
     Canaries &canaries() { return m_canaries; }

@@ -578,7 +578,7 @@ const Row kRows[] = {
         .arguments = kSilent,
         .plant = [](Scene &s) { fifo(s.lumora + QStringLiteral("/Contents/Info.plist")); } },
     { .name = "WindowTmpdirIsAFile",
-        .input = "TMPDIR names a file",
+        .input = "TMPDIR names a file, and there is no runtime folder",
         .via = Via::Window,
         .arguments = kSilent,
         .plant =
@@ -589,15 +589,17 @@ const Row kRows[] = {
         .environment =
             [](QProcessEnvironment &e, const Scene &s) {
                 e.insert(QStringLiteral("TMPDIR"), s.sandbox.path(QStringLiteral("tmpfile")));
+                e.remove(QStringLiteral("XDG_RUNTIME_DIR"));
             },
         .expect = { .exit = 1, .err = { "frmMain.LaunchMethod Error (20): cannot create the folder" } } },
     { .name = "WindowTmpdirIsReadOnly",
-        .input = "TMPDIR is a read-only folder",
+        .input = "TMPDIR is a read-only folder, and there is no runtime folder",
         .via = Via::Window,
         .arguments = kSilent,
         .environment =
             [](QProcessEnvironment &e, const Scene &s) {
                 e.insert(QStringLiteral("TMPDIR"), s.sandbox.path(QStringLiteral("readonly")));
+                e.remove(QStringLiteral("XDG_RUNTIME_DIR"));
             },
         .expect = { .exit = 1, .err = { "frmMain.LaunchMethod Error (", "cannot create the folder" } } },
     { .name = "WindowWithoutHome",
@@ -619,7 +621,7 @@ const Row kRows[] = {
         .via = Via::Window,
         .arguments = millionCharacters({ QStringLiteral("-silent") }) },
     { .name = "WindowRunFolderIsALinkToSomebodysFolder",
-        .input = "<TMPDIR>/com.orvala.kestrin is a link to somebody's folder",
+        .input = "the run's folder (<runtime>/com.orvala.kestrin) is a link to somebody's folder",
         .via = Via::Window,
         .arguments = kSilent,
         .plant = [](Scene &s) { link(s.sandbox.path(QStringLiteral("victim")), s.sandbox.runFolder()); } },
@@ -670,7 +672,7 @@ const Row kRows[] = {
                 test::writeFile(s.sandbox.runFolder() + QStringLiteral(".lock"),
                     "2147483646\nkestrin\n" + QSysInfo::machineHostName().toUtf8() + "\n");
                 test::writeFile(
-                    s.sandbox.runFolder() + QStringLiteral(".%1.socket").arg(::geteuid()), "stale");
+                    s.sandbox.runFolder() + QStringLiteral(".socket"), "stale");
             } },
 
     // ---- The window with a person's press (the window driver) ----------------------------------
@@ -1165,7 +1167,7 @@ TEST_P(HostileInput, Row)
         EXPECT_FALSE(QFileInfo::exists(sandbox.runFolder() + QStringLiteral(".lock"))
             && QFileInfo(sandbox.runFolder() + QStringLiteral(".lock")).isFile())
             << "the guard's lock file is left";
-        EXPECT_FALSE(QFileInfo::exists(sandbox.runFolder() + QStringLiteral(".%1.socket").arg(::geteuid())))
+        EXPECT_FALSE(QFileInfo::exists(sandbox.runFolder() + QStringLiteral(".socket")))
             << "the guard's socket is left";
     }
     if (expect.also)

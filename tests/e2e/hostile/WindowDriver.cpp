@@ -35,6 +35,7 @@
 #include "App.h"
 #include "CatalogueSignature.h"
 #include "CommandLine.h"
+#include "ErrorReport.h"
 #include "Globals.h"
 #include "Headless.h"
 #include "Installation.h"
@@ -47,6 +48,7 @@
 #include "ProductList.h"
 #include "ScheduledRun.h"
 #include "SingleRun.h"
+#include "UserRunFolder.h"
 #include "WindowRun.h"
 #include "frmLogging.h"
 #include "frmMain.h"
@@ -239,7 +241,9 @@ int main(int argc, char **argv)
     app.Opening(kestrin::commandLineText(QCoreApplication::applicationFilePath(), arguments.mid(1)),
                 commandLine.scheduled);
 
-    kestrin::SingleRun singleRun(kestrin::singleRunPlace(QDir::tempPath(), GlobalMod::appID));
+    const QString runFolder
+        = kestrin::guarded("App.SingleRun", QString(), [] { return kestrin::userRunFolder(GlobalMod::appID); });
+    kestrin::SingleRun singleRun(kestrin::singleRunPlace(runFolder, GlobalMod::appID));
     if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second) {
         std::printf("claim: second\n");
         return 0;

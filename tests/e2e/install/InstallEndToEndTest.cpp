@@ -112,6 +112,10 @@ protected:
         setEnv("PATH", pathWithStandins());
         setEnv("KESTRIN_STANDIN_LOG", log);
         setEnv("TMPDIR", tmp);
+        // The user's own run folder, where the run's folder and its hand-offs go: here the
+        // temporary folder, made the user's alone.
+        ASSERT_TRUE(QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        setEnv("XDG_RUNTIME_DIR", tmp);
         setEnv("KESTRIN_STANDIN_PKGUTIL_REPORT", report);
         setEnv("KESTRIN_STANDIN_PKGUTIL_EXIT", QString());
 

@@ -1,5 +1,6 @@
 // kestrin-catalogue through the real program: every command against fixtures, the refusals, and
 // hostile catalogues that must give errors, never a crash or a hang.
+#include "CatalogueTrust.h"
 #include "MakerTool.h"
 #include "TestSupport.h"
 
@@ -379,6 +380,44 @@ TEST_F(MakerTool, SignThenVerifyAsTheUpdaterWould)
                       QLatin1String(days) }).exitCode, 64) << days;
 }
 
+TEST_F(MakerTool, SignNeverDatesASignatureBeforeTheOneItReplaces)
+{
+    const QString secret = path(QStringLiteral("maker.key"));
+    const QString publicKey = keygen(secret);
+    const QString catalogue = copy("clean.xml");
+    const auto signedAt = [&] {
+        QFile signature(catalogue + QStringLiteral(".minisig"));
+        signature.open(QIODevice::ReadOnly);
+        return readTrustedComment(signature.readAll().split('\n').value(2).mid(17)).timestamp;
+    };
+    // A signature made while the clock ran a day ahead; the clock is right again.
+    const QString ahead = QString::number(QDateTime::currentSecsSinceEpoch() + 86400);
+    ASSERT_EQ(run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), secret, QStringLiteral("--timestamp"), ahead })
+                  .exitCode, 0);
+    ASSERT_EQ(signedAt(), ahead.toLongLong());
+
+    const ToolRun refused = run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), secret });
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(refused.err.contains(QLatin1String("this computer's clock"))
+        && refused.err.contains(QLatin1String("is earlier than the signature it would replace")))
+        << refused.err.toStdString();
+    EXPECT_EQ(signedAt(), ahead.toLongLong()) << "nothing written";
+
+    // The recovery: a timestamp of the maker's choosing (users kept no more than their own clock's).
+    const QString recovered = QString::number(QDateTime::currentSecsSinceEpoch());
+    const ToolRun chosen = run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), secret,
+        QStringLiteral("--timestamp"), recovered });
+    EXPECT_EQ(chosen.exitCode, 0) << chosen.err.toStdString();
+    EXPECT_EQ(signedAt(), recovered.toLongLong());
+    EXPECT_EQ(run({ QStringLiteral("verify"), catalogue, QStringLiteral("--public-key"), publicKey }).exitCode, 0);
+    EXPECT_EQ(run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), secret }).exitCode, 0)
+        << "signed at or after the one it replaces";
+
+    for (const char *bad : { "", "soon", "-5", "12\texpires:9", "1797140377000000000" })
+        EXPECT_EQ(run({ QStringLiteral("sign"), catalogue, QStringLiteral("--secret"), secret, QStringLiteral("--timestamp"),
+                      QLatin1String(bad) }).exitCode, 64) << bad;
+}
+
 TEST_F(MakerTool, SignReplacesTheSignatureInOneStepAndNeverThroughALink)
 {
     const QString secret = path(QStringLiteral("maker.key"));
@@ -648,7 +687,7 @@ protected:
 
 } // namespace
 
-TEST_F(WithMinisign, ItsSignaturesAreBelievedInBothAlgorithmsWithAnyTrustedComment)
+TEST_F(WithMinisign, ItsDefaultSignaturesAreBelievedWithAnyTrustedCommentThatDatesThem)
 {
     ASSERT_EQ(minisign({ "-G", "-W", "-p", path("m.pub"), "-s", path("m.key") }).exitCode, 0);
     const QString catalogue = copy("clean.xml");
@@ -659,11 +698,15 @@ TEST_F(WithMinisign, ItsSignaturesAreBelievedInBothAlgorithmsWithAnyTrustedComme
         int exitCode;
         const char *says;
     } table[] = {
-        { "its default: ED and its own trusted comment", {}, 0, "never expires" },
-        { "the legacy Ed", { "-l" }, 0, "the signature holds" },
+        { "its default: ED and its own trusted comment", {}, 0, "(no expires field: 90 days after signing)" },
+        { "the legacy Ed", { "-l" }, 2, "legacy form \"Ed\" (minisign -l), which is refused" },
         { "a comment with an expiry", { "-t", "timestamp:1797140377\tfile:clean.xml\texpires:" + later }, 0, "expires on " },
         { "a comment of the maker's own words", { "-t", "Lumora 5.0 release" }, 2, "has no timestamp" },
-        { "expired", { "-l", "-t", "timestamp:1\texpires:2" }, 2, "expired on 1970-01-01" },
+        { "expired", { "-t", "timestamp:1\texpires:2" }, 2, "expired on 1970-01-01" },
+        { "no expires, signed half a year ago", { "-t", "timestamp:" + QString::number(QDateTime::currentSecsSinceEpoch() - 180 * 86400) },
+            2, "90 days later" },
+        { "nanoseconds for seconds", { "-t", "timestamp:" + QString::number(QDateTime::currentSecsSinceEpoch()) + "000000000" },
+            2, "too large for seconds since 1970" },
     };
     for (const auto &row : table) {
         const ToolRun signing = minisign(QStringList { "-S", "-W", "-s", path("m.key"), "-m", catalogue } + row.options);

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -221,14 +223,29 @@ TEST_F(FreshCatalogue, MinisignsSignatureIsBelievedAndNothingTurnsTheClockBack)
     ASSERT_TRUE(nginx.serve(kCatalogue + QStringLiteral(".minisig"), lines.at(0) + '\n' + lines.at(1) + '\n'));
     expectRefused("with a truncated signature", QStringLiteral("it is cut short"));
 
-    // None of it moved the memory: the current catalogue is still good, and so is a newer one in
-    // minisign's legacy form with a trusted comment of the maker's own words and fields.
+    // minisign's legacy form: neither of its signatures covers the algorithm, so it is refused.
+    publish(QStringLiteral("2.2.0"), maker, QStringLiteral("Release 2.2\ttimestamp:%1\tfile:Kestrin.xml").arg(later), true);
+    expectRefused("in the legacy form", QStringLiteral("legacy form \"Ed\" (minisign -l), which is refused"));
+
+    // None of it moved the memory: the current catalogue is still good, and so is a newer one
+    // with a trusted comment of the maker's own words and fields.
     ASSERT_TRUE(nginx.serve(kCatalogue, catalogue({ product(QStringLiteral("Lumora"), lumora, QStringLiteral("2.0.0")) })));
     ASSERT_TRUE(nginx.serve(kCatalogue + QStringLiteral(".minisig"), current));
     expectAccepted("the current catalogue again", QStringLiteral("2.0.0"));
-    publish(QStringLiteral("2.2.0"), maker, QStringLiteral("Release 2.2\ttimestamp:%1\tfile:Kestrin.xml").arg(later), true);
-    expectAccepted("a newer one in the legacy form", QStringLiteral("2.2.0"));
-    EXPECT_TRUE(readAll(stateFile()).contains(later.toLatin1()));
+    publish(QStringLiteral("2.2.0"), maker, QStringLiteral("Release 2.2\ttimestamp:%1\tfile:Kestrin.xml").arg(later));
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    expectAccepted("a newer one", QStringLiteral("2.2.0"));
+    // Kept under its name; never later than the clock was when it was accepted.
+    const qint64 kept = QJsonDocument::fromJson(readAll(stateFile()))
+                            .object()
+                            .value(QStringLiteral("catalogues"))
+                            .toObject()
+                            .value(QStringLiteral("Kestrin.xml"))
+                            .toObject()
+                            .value(QStringLiteral("newestTimestamp"))
+                            .toInteger();
+    EXPECT_GE(kept, std::min(later.toLongLong(), before));
+    EXPECT_LE(kept, later.toLongLong());
 }
 
 TEST_F(FreshCatalogue, AFreshUserAcceptsTheNewest)

@@ -21,7 +21,7 @@ protected:
         ASSERT_TRUE(root.isValid());
         app = root.filePath(QStringLiteral("app"));
         tmp = root.filePath(QStringLiteral("tmp"));
-        const QString runtime = root.filePath(QStringLiteral("runtime"));
+        runtime = root.filePath(QStringLiteral("runtime"));
         ASSERT_TRUE(QDir().mkpath(app) && QDir().mkpath(tmp) && QDir().mkpath(runtime));
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString buildDir = qEnvironmentVariable("KESTRIN_BUILD_DIR");
@@ -56,14 +56,17 @@ protected:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -3;
     }
 
-    // Only the other user's file is left: the run's own folder is gone again.
+    // Only the other user's file is left: the run's own folder (in the user's runtime folder) and
+    // its claim are gone again, and nothing of the run went into the shared temporary folder.
     QStringList leftInTmp() const
     {
-        return QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+            + QDir(runtime).entryList({ QStringLiteral("com.orvala.*") },
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     QTemporaryDir root;
-    QString app, tmp;
+    QString app, tmp, runtime;
     QProcessEnvironment environment;
     QString errors;
 };
@@ -105,6 +108,18 @@ TEST_F(WindowRun, ASilentCheckWithOnlyHeldUpdatesEndsByItself)
     ASSERT_TRUE(writeFile(config + QStringLiteral("/Orvala Software/Kestrin.conf"), "[PinnedVersions]\nCRV=1\n"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
     EXPECT_EQ(run({QStringLiteral("-silent")}), 0) << errors.toStdString();
+    EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
+}
+
+TEST_F(WindowRun, WithoutADisplayAWindowRunSaysSoAndEndsWithStatusOne)
+{
+    ASSERT_TRUE(writeFile(app + QStringLiteral("/KestrinDEBUG.xml"), "<catalogue/>"));
+    for (const char *name : { "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY" })
+        environment.remove(QLatin1String(name));
+    for (const QStringList &arguments : { QStringList {}, QStringList { QStringLiteral("-silent") } }) {
+        EXPECT_EQ(run(arguments), 1) << "not Qt's abort: " << errors.toStdString();
+        EXPECT_EQ(errors, QStringLiteral("no display to open the window on; `kestrin --list` works without one\n"));
+    }
     EXPECT_EQ(leftInTmp(), QStringList{QStringLiteral("someone-elses.txt")});
 }
 

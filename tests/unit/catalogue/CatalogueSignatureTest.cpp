@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sodium.h>
+
 using namespace kestrin;
 
 namespace {
@@ -48,16 +50,42 @@ TEST(CatalogueSignature, MinisignsOwnFilesAreReadAsMinisignMeansThem)
     EXPECT_EQ(publicKeyLine(*key), line);
 
     const QByteArray catalogue = minisignFile("Kestrin.xml");
-    for (const char *signature : { "Kestrin.xml.minisig", "legacy.minisig" }) {
-        const SignatureCheck check = verifyCatalogueSignature(catalogue, minisignFile(signature), { line });
-        EXPECT_TRUE(check.valid) << signature << ": " << check.reason.toStdString();
-        EXPECT_EQ(check.keyId, key->id) << signature;
-    }
+    const SignatureCheck check = verifyCatalogueSignature(catalogue, minisignFile("Kestrin.xml.minisig"), { line });
+    EXPECT_TRUE(check.valid) << check.reason.toStdString();
+    EXPECT_EQ(check.keyId, key->id);
     EXPECT_EQ(parseSignatureFile(minisignFile("Kestrin.xml.minisig"))->algorithm, SignatureAlgorithm::Hashed);
     EXPECT_EQ(parseSignatureFile(minisignFile("legacy.minisig"))->algorithm, SignatureAlgorithm::Legacy);
-    EXPECT_EQ(verifyCatalogueSignature(catalogue, minisignFile("legacy.minisig"), { line }).trustedComment,
-        "timestamp:1797140377\tfile:Kestrin.xml\texpires:4102444800");
-    EXPECT_FALSE(verifyCatalogueSignature(catalogue + "\n", minisignFile("legacy.minisig"), { line }).valid);
+    // The legacy form (minisign -l) is refused, even over the very catalogue it signs.
+    const SignatureCheck legacy = verifyCatalogueSignature(catalogue, minisignFile("legacy.minisig"), { line });
+    EXPECT_FALSE(legacy.valid);
+    EXPECT_TRUE(legacy.reason.contains(QLatin1String("legacy form \"Ed\" (minisign -l)"))) << legacy.reason.toStdString();
+}
+
+TEST(CatalogueSignature, AHashedSignatureReadAsLegacyVouchesForNoDigestServedAsTheCatalogue)
+{
+    // Neither signature covers the algorithm bytes: "ED" changed to "Ed" makes minisign's
+    // signature over BLAKE2b(catalogue) a legacy signature of those 64 bytes as a file.
+    const QString line = QString::fromLatin1(minisignFile("plain.pub").split('\n').at(1));
+    const QByteArray catalogue = minisignFile("Kestrin.xml");
+    QList<QByteArray> lines = minisignFile("Kestrin.xml.minisig").split('\n');
+    lines[1] = (QByteArray("Ed") + QByteArray::fromBase64(lines.at(1)).mid(2)).toBase64();
+    QByteArray digest(64, Qt::Uninitialized);
+    crypto_generichash(reinterpret_cast<unsigned char *>(digest.data()), 64,
+        reinterpret_cast<const unsigned char *>(catalogue.constData()), size_t(catalogue.size()), nullptr, 0);
+    const SignatureCheck check = verifyCatalogueSignature(digest, lines.join('\n'), { line });
+    EXPECT_FALSE(check.valid);
+    EXPECT_TRUE(check.reason.contains(QLatin1String("legacy form"))) << check.reason.toStdString();
+}
+
+TEST(CatalogueSignature, KeyIdsAreShownAsMinisignPrintsThem)
+{
+    // A little-endian number in upper-case hexadecimal, without the leading zeros minisign leaves
+    // out (one key in sixteen: a maker comparing with the .pub file must find the same text).
+    EXPECT_EQ(keyIdText(QByteArray::fromHex("8170F6E5D4C3B2A1")), QStringLiteral("A1B2C3D4E5F67081"));
+    EXPECT_EQ(keyIdText(QByteArray::fromHex("5CDC79B0A0DF7115")), QStringLiteral("1571DFA0B079DC5C"));
+    EXPECT_EQ(keyIdText(QByteArray::fromHex("5CDC79B0A0DF7101")), QStringLiteral("171DFA0B079DC5C"));
+    EXPECT_EQ(keyIdText(QByteArray::fromHex("0500000000000000")), QStringLiteral("5"));
+    EXPECT_EQ(keyIdText(QByteArray(8, '\0')), QStringLiteral("0"));
 }
 
 TEST(CatalogueSignature, KeysFromTheSettingAndWhatIsNoKey)
@@ -197,7 +225,7 @@ TEST(CatalogueSignature, TamperedOrMalformedSignaturesAreRefusedWithTheirReason)
             "the algorithm \"EE\"" },
         { "the algorithm switched to Ed", kCatalogue,
             replaced(1, (QByteArray("Ed") + QByteArray::fromBase64(lines.at(1)).mid(2)).toBase64()),
-            "was not made over this catalogue" },
+            "legacy form \"Ed\"" },
         { "one bit of the signature changed", kCatalogue, flipped(1, 20), "was not made over this catalogue" },
         { "for other bytes", otherBytes, good, "was not made over this catalogue" },
         { "for the catalogue with a byte more", kCatalogue + " ", good, "was not made over this catalogue" },
@@ -232,6 +260,9 @@ TEST(CatalogueTrust, TheTrustedCommentsFields)
         { "timestamp:-5", {}, {}, {}, "is not a number" },
         { "timestamp: 5", {}, {}, {}, "is not a number" },
         { "timestamp:99999999999999999999", {}, {}, {}, "is not a number" },
+        { "timestamp:9000000000000000", 9'000'000'000'000'000, {}, {}, "" }, // the largest accepted
+        { "timestamp:1797140377000000000", 1797140377000000000, {}, {}, "nanoseconds or microseconds written by mistake" },
+        { "timestamp:1797140377000000", 1797140377000000, {}, {}, "" }, // microseconds, until the clock says otherwise
         { "expires:soon", {}, {}, {}, "expires \"soon\" is not a number" },
         { "timestamp:1\ttimestamp:2", 1, {}, {}, "\"timestamp\" is given twice" },
         { "file:a\tfile:b", {}, QStringLiteral("a"), {}, "\"file\" is given twice" },
@@ -280,13 +311,59 @@ TEST(CatalogueTrust, NeitherReplayedNorExpiredNorMeantForAnotherAddress)
         if (row.refusal)
             EXPECT_TRUE(verdict.reason.contains(QLatin1String(row.refusal))) << row.what << ": " << verdict.reason.toStdString();
         else
-            EXPECT_EQ(verdict.timestamp, readTrustedComment(row.comment).timestamp) << row.what;
+            EXPECT_EQ(verdict.timestamp, std::min(*readTrustedComment(row.comment).timestamp, kNow)) << row.what;
     }
     // A signature that does not hold is refused before its comment counts.
     const TrustVerdict foreign = checkPublishedCatalogue(kCatalogue,
         signCatalogue(kCatalogue, newSigningKey(), "timestamp:1797140377"), { key.publicKey }, kAddress, kNow, {});
     EXPECT_FALSE(foreign.accepted);
     EXPECT_TRUE(foreign.reason.contains(QLatin1String("which this build does not trust")));
+}
+
+TEST(CatalogueTrust, TheTimeKeptIsNeverAheadOfTheClockAndEveryCatalogueExpires)
+{
+    const SigningKey key = newSigningKey();
+    constexpr qint64 day = 86400;
+    const struct {
+        const char *what;
+        std::optional<qint64> newestSeen;
+        QByteArray comment;
+        qint64 now;
+        const char *refusal; // null: accepted
+        std::optional<qint64> kept; // what is remembered when accepted
+        bool noted; // a line for the log that a clock is off
+    } table[] = {
+        { "signed a minute ago", {}, "timestamp:" + QByteArray::number(kNow - 60), kNow, nullptr, kNow - 60, false },
+        { "signed an hour ahead: the clock's time is kept", {}, "timestamp:" + QByteArray::number(kNow + 3600), kNow,
+            nullptr, kNow, false },
+        { "signed three days ahead: kept as now, and said", {}, "timestamp:" + QByteArray::number(kNow + 3 * day),
+            kNow, nullptr, kNow, true },
+        { "the maker's clock set right again after that", kNow, "timestamp:" + QByteArray::number(kNow + 60),
+            kNow + 60, nullptr, kNow + 60, false },
+        { "a replay of a catalogue older than the clock's time kept", kNow, "timestamp:" + QByteArray::number(kNow - 1),
+            kNow + 60, "older than the catalogue of", {}, false },
+        { "nanoseconds written by mistake", {}, "timestamp:" + QByteArray::number(kNow) + "000000000", kNow,
+            "too large for seconds since 1970", {}, false },
+        { "microseconds: below the bound, but kept as the clock's time", {},
+            "timestamp:" + QByteArray::number(kNow) + "000000", kNow, nullptr, kNow, true },
+        { "no expires, 89 days old", {}, "timestamp:" + QByteArray::number(kNow - 89 * day), kNow, nullptr,
+            kNow - 89 * day, false },
+        { "no expires, 90 days old: a freeze ends there", {}, "timestamp:" + QByteArray::number(kNow - 90 * day), kNow,
+            "counts as expired on 2026-12-13 05:39:37 UTC, 90 days later", {}, false },
+        { "an expires of its own outlasts the 90 days", {},
+            "timestamp:" + QByteArray::number(kNow - 400 * day) + "\texpires:" + QByteArray::number(kNow + 1), kNow,
+            nullptr, kNow - 400 * day, false },
+    };
+    for (const auto &row : table) {
+        const TrustVerdict verdict = checkPublishedCatalogue(
+            kCatalogue, signCatalogue(kCatalogue, key, row.comment), { key.publicKey }, kAddress, row.now, row.newestSeen);
+        EXPECT_EQ(verdict.accepted, row.refusal == nullptr) << row.what << ": " << verdict.reason.toStdString();
+        if (row.refusal) {
+            EXPECT_TRUE(verdict.reason.contains(QLatin1String(row.refusal))) << row.what << ": " << verdict.reason.toStdString();
+        }
+        EXPECT_EQ(verdict.accepted ? verdict.timestamp : std::nullopt, row.kept) << row.what;
+        EXPECT_EQ(!verdict.note.isEmpty(), row.noted) << row.what << ": " << verdict.note.toStdString();
+    }
 }
 
 TEST(CatalogueTrust, TheDebugFileNeedsOnlyAHoldingSignatureThatHasNotExpired)

@@ -375,19 +375,19 @@ struct SignedServer {
 
 // The memory of catalogues seen, held in the test.
 struct MemoryOfSeen : FreshnessStore {
-    Seen newestSeen(const QString &address) override
+    Seen newestSeen(const QString &catalogueName) override
     {
         ++reads;
         Seen seen;
-        if (newest.contains(address))
-            seen.newest = newest.value(address);
+        if (newest.contains(catalogueName))
+            seen.newest = newest.value(catalogueName);
         else
             seen.problem = QStringLiteral("nothing seen yet");
         return seen;
     }
-    QString remember(const QString &address, qint64 timestamp) override
+    QString remember(const QString &catalogueName, qint64 timestamp) override
     {
-        newest.insert(address, std::max(timestamp, newest.value(address)));
+        newest.insert(catalogueName, std::max(timestamp, newest.value(catalogueName)));
         return failToKeep ? QStringLiteral("the disk is full") : QString();
     }
     QHash<QString, qint64> newest;
@@ -428,8 +428,8 @@ TEST_F(Retrieval, WithKeysASignedCatalogueIsObtainedWithOneRequestEach)
     std::sort(lines.begin(), lines.end());
     EXPECT_EQ(lines, (QList<QByteArray>{"GET " + kCataloguePath.toUtf8() + " HTTP/1.1",
                                         "GET " + kCataloguePath.toUtf8() + ".minisig HTTP/1.1"}));
-    // Kept under the catalogue's address; the fresh user's empty memory said so in a note.
-    EXPECT_EQ(seen->newest.value(server.https.url().toString()), kNow - 60);
+    // Kept under the catalogue's file name; the fresh user's empty memory said so in a note.
+    EXPECT_EQ(seen->newest, (QHash<QString, qint64> { { QStringLiteral("Kestrin.xml"), kNow - 60 } }));
     ASSERT_EQ(result.notes.size(), 1);
     EXPECT_FALSE(result.notes.first().isError);
     EXPECT_EQ(noteLine(QStringLiteral("frmMain.DownloadXML"), result.notes.first()),
@@ -519,7 +519,7 @@ TEST_F(Retrieval, ASignatureThatLagsItsCatalogueIsFetchedOnceMorePastTheCaches)
                 HttpsServer::answer(socket, "200 OK", catalogue);
         };
         const auto seen = std::make_shared<MemoryOfSeen>();
-        seen->newest.insert(server.https.url().toString(), kNow - 7200);
+        seen->newest.insert(QStringLiteral("Kestrin.xml"), kNow - 7200);
         const RetrievalResult result
             = keyed(server.https.url(), certificates->client(), { key.publicKey }, seen).retrieve(false, QString());
         EXPECT_EQ(result.outcome == RetrievalOutcome::Obtained, row.obtained) << row.what << ": " << result.errorMessage.toStdString();
@@ -540,7 +540,7 @@ TEST_F(Retrieval, ASignatureThatLagsItsCatalogueIsFetchedOnceMorePastTheCaches)
         } else {
             EXPECT_TRUE(result.notes.isEmpty()) << row.what;
         }
-        EXPECT_EQ(seen->newest.value(server.https.url().toString()), row.obtained ? kNow - 60 : kNow - 7200) << row.what;
+        EXPECT_EQ(seen->newest.value(QStringLiteral("Kestrin.xml")), row.obtained ? kNow - 60 : kNow - 7200) << row.what;
     }
 }
 
@@ -560,11 +560,22 @@ TEST_F(Retrieval, AnOlderCatalogueThanOneSeenBeforeIsRefused)
     EXPECT_EQ(replayed.outcome, RetrievalOutcome::Failed);
     EXPECT_TRUE(replayed.errorMessage.contains(QLatin1String("older than the catalogue of 2026-12-13 05:38:47 UTC already seen")))
         << replayed.errorMessage.toStdString();
-    EXPECT_EQ(seen->newest.value(server.https.url().toString()), kNow - 50);
+    EXPECT_EQ(seen->newest.value(QStringLiteral("Kestrin.xml")), kNow - 50);
+
+    // A signature dated ahead of the clock is believed, said, and remembered as the clock's time:
+    // the maker's next catalogue, signed with the clock set right, is not refused for ever.
+    const RetrievalResult ahead = fetch(kNow + 3 * 86400);
+    EXPECT_EQ(ahead.outcome, RetrievalOutcome::Obtained);
+    ASSERT_EQ(ahead.notes.size(), 1);
+    EXPECT_FALSE(ahead.notes.first().isError);
+    EXPECT_TRUE(ahead.notes.first().message.contains(QLatin1String("more than a day ahead of this computer's clock")))
+        << ahead.notes.first().message.toStdString();
+    EXPECT_EQ(seen->newest.value(QStringLiteral("Kestrin.xml")), kNow);
+    EXPECT_EQ(fetch(kNow).outcome, RetrievalOutcome::Obtained);
 
     // A memory that cannot be kept is said in the log and changes nothing else.
     seen->failToKeep = true;
-    const RetrievalResult unkept = fetch(kNow - 10);
+    const RetrievalResult unkept = fetch(kNow);
     EXPECT_EQ(unkept.outcome, RetrievalOutcome::Obtained);
     ASSERT_EQ(unkept.notes.size(), 1);
     EXPECT_TRUE(unkept.notes.first().isError);

@@ -14,13 +14,17 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kestrin;
 
 namespace {
 
-const QString kAddress = QStringLiteral("https://storage.example.invalid/bucket/lumora/mac/kestrin/Kestrin.xml");
-const QString kOther = QStringLiteral("https://storage.example.invalid/beta/lumora/mac/kestrin/Kestrin.xml");
+const QString kAddress = QStringLiteral("Kestrin.xml");
+const QString kOther = QStringLiteral("Kestrin-beta.xml");
+// How an earlier program keyed the record: by the catalogue's address.
+const QString kOldKey = QStringLiteral("https://storage.example.invalid/bucket/lumora/mac/kestrin/Kestrin.xml");
 
 mode_t modeOf(const QString &path)
 {
@@ -58,14 +62,14 @@ TEST_F(SeenCatalogues, AFreshUserHasSeenNothingAndIsToldSoOnce)
     EXPECT_FALSE(QFileInfo::exists(stateFolder())) << "reading makes nothing";
 }
 
-TEST_F(SeenCatalogues, TheNewestIsKeptPerAddressForTheUserOnly)
+TEST_F(SeenCatalogues, TheNewestIsKeptPerCatalogueNameForTheUserOnly)
 {
     EXPECT_EQ(seen.remember(kAddress, 1797140377), QString());
     EXPECT_EQ(seen.remember(kOther, 5), QString());
     EXPECT_EQ(seen.newestSeen(kAddress).newest, 1797140377);
     EXPECT_TRUE(seen.newestSeen(kAddress).problem.isEmpty());
     EXPECT_EQ(seen.newestSeen(kOther).newest, 5);
-    EXPECT_FALSE(seen.newestSeen(QStringLiteral("https://elsewhere.invalid/Kestrin.xml")).newest);
+    EXPECT_FALSE(seen.newestSeen(QStringLiteral("Kestrin-nightly.xml")).newest);
 
     // An older one never sets it back (another run may have kept a newer one meanwhile).
     EXPECT_EQ(seen.remember(kAddress, 1797140000), QString());
@@ -76,8 +80,9 @@ TEST_F(SeenCatalogues, TheNewestIsKeptPerAddressForTheUserOnly)
 
     EXPECT_EQ(modeOf(stateFile()), 0600u);
     EXPECT_EQ(modeOf(stateFolder()), 0700u);
-    EXPECT_EQ(QDir(stateFolder()).entryList(QDir::Files | QDir::Hidden), QStringList { "seen-catalogues.json" })
-        << "no temporary file left behind";
+    EXPECT_EQ(QDir(stateFolder()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { ".seen-catalogues.json.lock", "seen-catalogues.json" }))
+        << "no temporary file left behind; the lock's file stays, empty";
 }
 
 TEST_F(SeenCatalogues, AStateThatCannotBeUsedCountsAsNoneAndIsReplaced)
@@ -122,6 +127,56 @@ TEST_F(SeenCatalogues, OtherMembersOfTheFileAreKept)
     const QJsonObject other = document.value(QStringLiteral("catalogues")).toObject().value(kOther).toObject();
     EXPECT_EQ(other.value(QStringLiteral("note")).toString(), QStringLiteral("kept"));
     EXPECT_EQ(seen.newestSeen(kOther).newest, 3);
+}
+
+TEST_F(SeenCatalogues, ARecordKeyedByAddressCountsForItsFileName)
+{
+    const QString mirror = QStringLiteral("https://mirror.example.invalid/lumora/Kestrin.xml");
+    ASSERT_TRUE(test::writeFile(stateFile(), R"({"catalogues":{")" + kOldKey.toUtf8()
+        + R"(":{"newestTimestamp":1797140377,"note":"kept"},")" + mirror.toUtf8() + R"(":{"newestTimestamp":5}}})"));
+    // Whatever host served it: a mirror replaying an older catalogue meets the newest of all.
+    EXPECT_EQ(seen.newestSeen(kAddress).newest, 1797140377);
+    EXPECT_FALSE(seen.newestSeen(kOther).newest);
+
+    // The next write keeps it under the name alone, with the old entry's other members.
+    EXPECT_EQ(seen.remember(kAddress, 1797140400), QString());
+    QFile file(stateFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject catalogues
+        = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("catalogues")).toObject();
+    EXPECT_EQ(catalogues.keys(), QStringList { kAddress });
+    EXPECT_EQ(catalogues.value(kAddress).toObject().value(QStringLiteral("newestTimestamp")).toInteger(), 1797140400);
+    EXPECT_EQ(catalogues.value(kAddress).toObject().value(QStringLiteral("note")).toString(), QStringLiteral("kept"));
+}
+
+TEST_F(SeenCatalogues, RunsWritingAtOnceKeepTheNewest)
+{
+    // Each process (a run) remembers rising timestamps of its own, interleaved with the others';
+    // without a lock one run's read-change-write undoes another's newer one.
+    constexpr int runs = 8;
+    constexpr int writes = 100;
+    QList<pid_t> children;
+    for (int run = 0; run < runs; ++run) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SeenCataloguesFile own { UserStateFolder(stateFolder()) };
+            bool kept = true;
+            for (int write = 1; write <= writes; ++write)
+                kept = own.remember(kAddress, qint64(write) * runs + run).isEmpty() && kept;
+            ::_exit(kept ? 0 : 1);
+        }
+        children << child;
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every write was kept or found a newer one";
+    }
+    EXPECT_EQ(seen.newestSeen(kAddress).newest, qint64(writes) * runs + runs - 1);
+    EXPECT_EQ(QDir(stateFolder()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { ".seen-catalogues.json.lock", "seen-catalogues.json" }))
+        << "no temporary file left behind";
 }
 
 TEST(UserStateFolder, AFifoInTheFilesPlaceIsNeverWaitedFor)

@@ -39,16 +39,40 @@ TEST(QuitSignals, EachSignalArrivesOnTheEventLoopAndTheNextOneGetsTheDefaultActi
     }
 }
 
-TEST(QuitSignals, TheirEndGivesTheSignalsTheirDefaultActionBack)
+extern "C" void handlerOfTheHost(int) { }
+
+TEST(QuitSignals, TheirEndGivesTheSignalsTheActionTheyHadBack)
 {
+    // As a program that embeds the run would have them: SIGTERM its own, the others the default.
+    ASSERT_EQ(::signal(SIGTERM, handlerOfTheHost), SIG_DFL);
     {
         QuitSignals signals_;
         for (const int number : QuitSignals::routed())
             EXPECT_NE(disposition(number), SIG_DFL);
     }
-    for (const int number : QuitSignals::routed())
-        EXPECT_EQ(disposition(number), SIG_DFL);
+    EXPECT_EQ(disposition(SIGTERM), &handlerOfTheHost);
+    EXPECT_EQ(disposition(SIGINT), SIG_DFL);
+    EXPECT_EQ(disposition(SIGHUP), SIG_DFL);
+    ::signal(SIGTERM, SIG_DFL);
     // And another run of the process can route them again.
     QuitSignals again;
     EXPECT_TRUE(again.isRouting());
+}
+
+TEST(QuitSignals, ASignalThatArrivedIgnoredStaysIgnored)
+{
+    // nohup: SIGHUP ignored. A logout must not end the run it was meant to outlive.
+    ASSERT_EQ(::signal(SIGHUP, SIG_IGN), SIG_DFL);
+    {
+        QuitSignals signals_;
+        ASSERT_TRUE(signals_.isRouting());
+        QSignalSpy received(&signals_, &QuitSignals::received);
+        EXPECT_EQ(disposition(SIGHUP), SIG_IGN);
+        ASSERT_EQ(::raise(SIGHUP), 0);
+        QTest::qWait(100);
+        EXPECT_EQ(received.count(), 0);
+        EXPECT_NE(disposition(SIGTERM), SIG_DFL) << "the others are routed as ever";
+    }
+    EXPECT_EQ(disposition(SIGHUP), SIG_IGN);
+    ::signal(SIGHUP, SIG_DFL);
 }

@@ -24,8 +24,9 @@ using kestrin::test::writeFile;
 
 namespace {
 
-// A private temporary-files folder (TMPDIR), an application folder and a support folder, all
-// inside one test folder; the real temporary folder is never touched.
+// A private temporary-files folder (TMPDIR), a runtime folder (XDG_RUNTIME_DIR, where the run's
+// folder and claim go), an application folder and a support folder, all inside one test folder;
+// the real temporary and runtime folders are never touched.
 class LaunchTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -34,18 +35,26 @@ protected:
         tmp = root.filePath(QStringLiteral("tmp"));
         app = root.filePath(QStringLiteral("app"));
         support = root.filePath(QStringLiteral("support"));
+        runtime = root.filePath(QStringLiteral("runtime"));
         ASSERT_TRUE(QDir().mkpath(tmp) && QDir().mkpath(app) && QDir().mkpath(support));
+        ASSERT_TRUE(QDir().mkdir(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         savedTmp = qgetenv("TMPDIR");
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("TMPDIR", QFile::encodeName(tmp));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         GlobalMod::appFolder = app;
         GlobalMod::appID = QStringLiteral("com.orvala.kestrin.test");
-        folder = tmp + QStringLiteral("/com.orvala.kestrin.test");
+        folder = runtime + QStringLiteral("/com.orvala.kestrin.test");
         harness.supportFolder = support;
         harness.catalogue.obtain(kestrin::test::catalogueXml({}));
     }
     void TearDown() override
     {
         qputenv("TMPDIR", savedTmp);
+        if (savedRuntime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", savedRuntime);
         GlobalMod::appFolder.clear();
         GlobalMod::appID.clear();
     }
@@ -71,8 +80,8 @@ protected:
     }
 
     QTemporaryDir root;
-    QString tmp, app, support, folder;
-    QByteArray savedTmp;
+    QString tmp, runtime, app, support, folder;
+    QByteArray savedTmp, savedRuntime;
     WindowHarness harness;
 };
 
@@ -142,9 +151,9 @@ TEST_F(LaunchTest, AnInstalledCopyElsewhereTakesOverAndThisRunEnds)
 TEST_F(LaunchTest, TheInstalledCopyFindsTheClaimFreeWhileItIsStarted)
 {
     GlobalMod::appID = QStringLiteral("com.orvala.kestrin"); // the real program's, without a bundle
-    folder = tmp + QStringLiteral("/com.orvala.kestrin");
+    folder = runtime + QStringLiteral("/com.orvala.kestrin");
     kestrin::test::makeBundle(support + QStringLiteral("/Orvala Software/Kestrin.app"));
-    kestrin::SingleRun claim(kestrin::singleRunPlace(tmp, GlobalMod::appID));
+    kestrin::SingleRun claim(kestrin::singleRunPlace(runtime, GlobalMod::appID));
     ASSERT_EQ(claim.claim(true), kestrin::SingleRun::Claim::First);
     harness.claim = {.release = [&] { claim.release(); },
                      .claimAgain = [&] { return claim.claim(true) != kestrin::SingleRun::Claim::Second; }};
@@ -161,10 +170,11 @@ TEST_F(LaunchTest, TheInstalledCopyFindsTheClaimFreeWhileItIsStarted)
     QProcess installedCopy;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), tmp);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
     installedCopy.setProcessEnvironment(environment);
-    const QString lockFile = kestrin::singleRunPlace(tmp, GlobalMod::appID).lockFile;
+    const QString lockFile = kestrin::singleRunPlace(runtime, GlobalMod::appID).lockFile;
     const auto holder = [&] {
         QFile file(lockFile);
         return file.open(QIODevice::ReadOnly) ? file.readLine(32).trimmed().toLongLong() : -1;
@@ -248,7 +258,7 @@ TEST_F(LaunchTest, ALeftoverFolderIsEmptiedWithoutFollowingLinksAndClosingRemove
     harness.settle();
     EXPECT_TRUE(harness.destroyed);
     EXPECT_FALSE(QFileInfo::exists(folder));
-    EXPECT_TRUE(QFileInfo(tmp).isDir());
+    EXPECT_TRUE(QFileInfo(runtime).isDir());
     EXPECT_TRUE(QFile::exists(outside + QStringLiteral("/keep.txt")));
 }
 
@@ -268,11 +278,11 @@ TEST_F(LaunchTest, AFolderThatIsALinkIsReplacedAndItsTargetLeftAlone)
 TEST_F(LaunchTest, TheSharedTemporaryFolderIsNeverTheOneEmptied)
 {
     putDebugCatalogue();
-    ASSERT_TRUE(writeFile(tmp + QStringLiteral("/someone-elses.txt"), "keep"));
+    ASSERT_TRUE(writeFile(runtime + QStringLiteral("/someone-elses.txt"), "keep"));
     kestrin::test::LogCapture log;
     GlobalMod::appID = QStringLiteral("..");
     launch();
-    EXPECT_TRUE(QFile::exists(tmp + QStringLiteral("/someone-elses.txt")));
+    EXPECT_TRUE(QFile::exists(runtime + QStringLiteral("/someone-elses.txt")));
     EXPECT_EQ(log.matching(QStringLiteral("frmMain.LaunchMethod Error (")).size(), 1);
     // The launch failed before the evaluation: on Linux the run ends, with status 1, and the
     // closing handler has no folder to remove.
