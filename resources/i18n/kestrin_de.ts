@@ -289,6 +289,26 @@
         <translation>[RECEIVED] von [TOTAL] MB</translation>
     </message>
     <message>
+        <source>App.strTimeLeftSeconds</source>
+        <extracomment>English: about [SECONDS] s left</extracomment>
+        <translation>noch etwa [SECONDS] s</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftUnderMinute</source>
+        <extracomment>English: less than a minute left</extracomment>
+        <translation>noch weniger als eine Minute</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftMinutes</source>
+        <extracomment>English: about [MINUTES] min left</extracomment>
+        <translation>noch etwa [MINUTES] min</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftHours</source>
+        <extracomment>English: about [HOURS] h [MINUTES] min left</extracomment>
+        <translation>noch etwa [HOURS] h [MINUTES] min</translation>
+    </message>
+    <message>
         <source>GlobalMod.strError</source>
         <extracomment>English: Error</extracomment>
         <translation>Fehler</translation>

@@ -66,7 +66,11 @@
     X(strUpdatingTitle, "Updating [NAME]")                                                                \
     X(strDownloadCancelled, "Download cancelled")                                                         \
     X(strDownloaded, "Downloaded")                                                                        \
-    X(strMegabytesOf, "[RECEIVED] of [TOTAL] MB")
+    X(strMegabytesOf, "[RECEIVED] of [TOTAL] MB")                                                       \
+    X(strTimeLeftSeconds, "about [SECONDS] s left")                                                      \
+    X(strTimeLeftUnderMinute, "less than a minute left")                                                 \
+    X(strTimeLeftMinutes, "about [MINUTES] min left")                                                    \
+    X(strTimeLeftHours, "about [HOURS] h [MINUTES] min left")
 
 #define KESTRIN_GLOBALMOD_TEXTS(X)                                                                        \
     X(strError, "Error")                                                                                  \
