@@ -309,6 +309,26 @@
         <translation>noch etwa [HOURS] h [MINUTES] min</translation>
     </message>
     <message>
+        <source>App.strUpdatesReadyFor</source>
+        <extracomment>English: Updates are ready for [APPS]</extracomment>
+        <translation>Updates für [APPS] sind bereit</translation>
+    </message>
+    <message>
+        <source>App.strAnd</source>
+        <extracomment>English: and</extracomment>
+        <translation>und</translation>
+    </message>
+    <message>
+        <source>App.strAndMore</source>
+        <extracomment>English: and [COUNT] more</extracomment>
+        <translation>und [COUNT] weitere</translation>
+    </message>
+    <message>
+        <source>App.strShow</source>
+        <extracomment>English: Show</extracomment>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
         <source>GlobalMod.strError</source>
         <extracomment>English: Error</extracomment>
         <translation>Fehler</translation>

@@ -70,7 +70,11 @@
     X(strTimeLeftSeconds, "about [SECONDS] s left")                                                      \
     X(strTimeLeftUnderMinute, "less than a minute left")                                                 \
     X(strTimeLeftMinutes, "about [MINUTES] min left")                                                    \
-    X(strTimeLeftHours, "about [HOURS] h [MINUTES] min left")
+    X(strTimeLeftHours, "about [HOURS] h [MINUTES] min left")                                            \
+    X(strUpdatesReadyFor, "Updates are ready for [APPS]")                                                \
+    X(strAnd, "and")                                                                                      \
+    X(strAndMore, "and [COUNT] more")                                                                     \
+    X(strShow, "Show")
 
 #define KESTRIN_GLOBALMOD_TEXTS(X)                                                                        \
     X(strError, "Error")                                                                                  \

@@ -22,6 +22,10 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     PictureStore pictures;
     QApplication::setWindowIcon(applicationIcon(pictures));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildSettings::fallbackBundleId));
+    // A scheduled run with updates to offer tells of them through the desktop's notifications.
+    m_notifications = systemNotifications(QGuiApplication::applicationDisplayName(),
+        QString::fromLatin1(BuildSettings::fallbackBundleId), QStringLiteral("kestrin"));
+    m_notice = std::make_unique<ScheduledNotice>(*m_notifications);
     auto *window = new frmMain(app, {.catalogue = catalogue,
                                  .installations = m_installations,
                                  .launcher = m_launcher,
@@ -42,7 +46,11 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                                    return singleRun.claim(!app.isSilent) !=
                                                           SingleRun::Claim::Second;
                                                }},
-                                 .checkCompleted = std::move(checkCompleted)});
+                                 .checkCompleted = std::move(checkCompleted),
+                                 .noticeInstead =
+                                     [this](const QList<ProductRow> &offered, NoticeAnswered answered) {
+                                         return m_notice->offer(offered, std::move(answered));
+                                     }});
     m_window = window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 

@@ -2,6 +2,7 @@
 
 #include "Accounts.h"
 #include "BuildSettings.h"
+#include "Evaluation.h"
 #include "HiddenRun.h"
 #include "Pictures.h"
 #include "RunModes.h"
@@ -49,6 +50,16 @@ inline constexpr int catalogueNotObtained = 2; // the first evaluation got no ca
 inline constexpr int catalogueNotReadable = 3; // the first evaluation could not read the catalogue
 } // namespace ExitStatus
 
+// What a scheduled run does instead of showing its window with updates offered (see
+// MainWindowServices::noticeInstead).
+enum class NoticeOutcome {
+    ShowWindow, // nothing told otherwise (no notification service): the window, as before
+    Wait, // a notification is up: its answer shows the window or ends the run
+    EndQuietly, // the same updates were told of lately
+};
+// The answer to a notification: true shows the window as a person's run would, false ends the run.
+using NoticeAnswered = std::function<void(bool showWindow)>;
+
 // What the main window works with from outside. The references must outlive the window.
 struct MainWindowServices {
     CatalogueSource &catalogue;
@@ -74,6 +85,9 @@ struct MainWindowServices {
     // A check has completed: a catalogue obtained in this evaluation has been read to its end (the
     // schedule counts its interval from here). Not for the debug file, which is no check.
     std::function<void()> checkCompleted = [] {};
+    // A scheduled run that would show its window for the rows offered asks this first; `answered`
+    // is called later, and only, when it returns Wait. Empty: the window, as before.
+    std::function<NoticeOutcome(const QList<ProductRow> &offered, NoticeAnswered answered)> noticeInstead;
 };
 
 } // namespace kestrin
@@ -176,6 +190,8 @@ private:
 
     Evaluated evaluate(int row);
     void carryOut(bool updateOffered, bool loadedBefore);
+    // A scheduled run's notification in place of the window: true when the window is not shown now.
+    bool noticeInstead();
     void showWindow();
     void endHiddenRun(int exitStatus);
     QString logoFor(bool partner) const;
@@ -195,6 +211,8 @@ private:
     int m_evaluating = 0;
     // The installed copy has taken over: the temporary folder and the claim are its own.
     bool m_handedOver = false;
+    // The rows the last evaluation offers.
+    QList<kestrin::ProductRow> m_offered;
 };
 
 // A close while a handler of the window runs the event loop would, in Qt, delete the window inside

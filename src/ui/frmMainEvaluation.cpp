@@ -13,6 +13,7 @@
 #include "ProductList.h"
 #include "Retrieval.h"
 #include "Texts.h"
+#include "UpdateNotice.h"
 #include "Versions.h"
 
 #include <utility>
@@ -133,6 +134,7 @@ frmMain::Evaluated frmMain::evaluate(int row)
 
         kestrin::sortRows(evaluation.rows);
         addRows(*lstMain, evaluation.rows);
+        m_offered = kestrin::offeredRows(evaluation.rows);
         if (lstMain->rowCount() > 0)
             lstMain->selectRow(row);
 
@@ -157,6 +159,8 @@ void frmMain::carryOut(bool updateOffered, bool loadedBefore)
         showWindow();
     const bool administrator = decision.checkAdmin ? m_services.isAdminAccount() : true;
     const kestrin::Decision::Branch &branch = administrator ? decision.ifAdmin : decision.ifNotAdmin;
+    if (branch.show && m_runModes.isScheduled && !loadedBefore && noticeInstead())
+        return;
     if (branch.show)
         showWindow();
     switch (branch.message) {

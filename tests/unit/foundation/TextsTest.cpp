@@ -70,6 +70,11 @@ const TextRow kTexts[] = {
     {"App.strTimeLeftMinutes", AppTexts::strTimeLeftMinutes, "about [MINUTES] min left", "noch etwa [MINUTES] min"},
     {"App.strTimeLeftHours", AppTexts::strTimeLeftHours, "about [HOURS] h [MINUTES] min left",
      "noch etwa [HOURS] h [MINUTES] min"},
+    {"App.strUpdatesReadyFor", AppTexts::strUpdatesReadyFor, "Updates are ready for [APPS]",
+     "Updates für [APPS] sind bereit"},
+    {"App.strAnd", AppTexts::strAnd, "and", "und"},
+    {"App.strAndMore", AppTexts::strAndMore, "and [COUNT] more", "und [COUNT] weitere"},
+    {"App.strShow", AppTexts::strShow, "Show", "Anzeigen"},
     {"App.strFailedStatus", AppTexts::strFailedStatus, "the server answered [STATUS]",
      "der Server antwortete mit [STATUS]"},
     {"App.strFailedEmpty", AppTexts::strFailedEmpty, "the server sent an empty file",
@@ -134,7 +139,7 @@ void removeTranslations()
 TEST(Texts, EveryKeyHasItsEnglishDefaultAndItsGermanText)
 {
     removeTranslations();
-    ASSERT_EQ(std::size(kTexts), 58u);
+    ASSERT_EQ(std::size(kTexts), 62u);
     for (const TextRow &row : kTexts) {
         EXPECT_EQ(row.accessor({}), QString::fromUtf8(row.english)) << row.key << " without a translation";
         EXPECT_EQ(row.accessor(QStringLiteral("fr-FR")), QString::fromUtf8(row.english)) << row.key << ": no French";
