@@ -157,11 +157,8 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
             if (const std::optional<double> speed = m_speed.bytesPerSecond(); speed && m_progressSeen) {
                 const QString dot = QStringLiteral(" \u00b7 ");
                 texts.progress += dot + speedText(*speed, words.timeLeft.locale);
-                if (const std::optional<qint64> left = secondsLeft()) {
+                if (const std::optional<qint64> left = secondsLeft())
                     texts.progress += dot + timeLeftText(*left, words.timeLeft);
-                    // The bar's description is read when the keyboard reaches it, never as it changes.
-                    texts.barDetail += QStringLiteral(", ") + timeLeftText(*left, words.timeLeft);
-                }
             }
         }
         break;
