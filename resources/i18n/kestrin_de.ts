@@ -329,6 +329,21 @@
         <translation>Anzeigen</translation>
     </message>
     <message>
+        <source>App.strIncompleteUpdate</source>
+        <extracomment>English: The update of [NAME] to [VERSION] started on [DATE] did not complete.</extracomment>
+        <translation>Die am [DATE] begonnene Aktualisierung von [NAME] auf [VERSION] wurde nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>App.strTryAgain</source>
+        <extracomment>English: Try Again</extracomment>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>App.strNotNow</source>
+        <extracomment>English: Not Now</extracomment>
+        <translation>Nicht jetzt</translation>
+    </message>
+    <message>
         <source>GlobalMod.strError</source>
         <extracomment>English: Error</extracomment>
         <translation>Fehler</translation>

@@ -74,7 +74,10 @@
     X(strUpdatesReadyFor, "Updates are ready for [APPS]")                                                \
     X(strAnd, "and")                                                                                      \
     X(strAndMore, "and [COUNT] more")                                                                     \
-    X(strShow, "Show")
+    X(strShow, "Show")                                                                                    \
+    X(strIncompleteUpdate, "The update of [NAME] to [VERSION] started on [DATE] did not complete.")       \
+    X(strTryAgain, "Try Again")                                                                           \
+    X(strNotNow, "Not Now")
 
 #define KESTRIN_GLOBALMOD_TEXTS(X)                                                                        \
     X(strError, "Error")                                                                                  \

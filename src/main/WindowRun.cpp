@@ -3,6 +3,8 @@
 #include "App.h"
 #include "BuildSettings.h"
 #include "CurlTransfer.h"
+#include "HandOffRecord.h"
+#include "Texts.h"
 #include "Pictures.h"
 #include "ProductList.h"
 #include "SingleRun.h"
@@ -13,10 +15,36 @@
 
 namespace kestrin {
 
+namespace {
+
+// The update an earlier run handed to the installer that did not complete, told once: the
+// sentence and the product's name.
+std::optional<std::pair<QString, QString>> incompleteUpdateToTell(const QList<ProductRow> &offered)
+{
+    const HandOffsFile handOffs;
+    const QDateTime now = systemClock();
+    const std::optional<HandOff> incomplete = incompleteHandOff(handOffs.read(), offered, now);
+    if (!incomplete)
+        return std::nullopt;
+    handOffs.markTold(*incomplete, now);
+    const QString language = spokenLanguage({ GlobalMod::strLanguage() });
+    return std::make_pair(incompleteText(*incomplete, AppTexts::strIncompleteUpdate(), QLocale(language)),
+        incomplete->name);
+}
+
+} // namespace
+
 WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
                      InstallationSeams seams, std::function<void()> checkCompleted)
     : m_app(app), m_installations(m_runner), m_launcher(m_runner)
 {
+    // Each package the installer is given is recorded, so that a later run can tell when the
+    // update did not complete.
+    if (!seams.handedOver)
+        seams.handedOver = [](const ProductRef &product) {
+            if (product)
+                HandOffsFile().recordHandOff(product->name, product->latestVersion, systemClock());
+        };
     // Every window of the run carries the logo; the desktop entry of the package has the bundle
     // identifier's name, which tells the desktop which entry the windows belong to.
     PictureStore pictures;
@@ -50,7 +78,8 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                  .noticeInstead =
                                      [this](const QList<ProductRow> &offered, NoticeAnswered answered) {
                                          return m_notice->offer(offered, std::move(answered));
-                                     }});
+                                     },
+                                 .incompleteUpdate = &incompleteUpdateToTell});
     m_window = window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 

@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QMenuBar;
@@ -88,6 +90,10 @@ struct MainWindowServices {
     // A scheduled run that would show its window for the rows offered asks this first; `answered`
     // is called later, and only, when it returns Wait. Empty: the window, as before.
     std::function<NoticeOutcome(const QList<ProductRow> &offered, NoticeAnswered answered)> noticeInstead;
+    // The sentence that says an update handed to the installer by an earlier run did not complete,
+    // for one of the rows offered, with the row's name; asked once the list has appeared, and it
+    // says so once (asking counts as telling). Empty: nothing to say.
+    std::function<std::optional<std::pair<QString, QString>>(const QList<ProductRow> &offered)> incompleteUpdate;
 };
 
 } // namespace kestrin
@@ -192,6 +198,8 @@ private:
     void carryOut(bool updateOffered, bool loadedBefore);
     // A scheduled run's notification in place of the window: true when the window is not shown now.
     bool noticeInstead();
+    // An update of an earlier run that did not complete: said once, with "Try Again" and "Not Now".
+    void tellIncompleteUpdate();
     void showWindow();
     void endHiddenRun(int exitStatus);
     QString logoFor(bool partner) const;

@@ -173,6 +173,8 @@ void frmMain::carryOut(bool updateOffered, bool loadedBefore)
         ShowMessage(AppTexts::strNoUpdates(), QString(), QStringLiteral("OK"));
         break;
     }
+    if (!loadedBefore && !branch.close && !m_closed && isVisible())
+        tellIncompleteUpdate();
     if (!branch.close || m_closed)
         return;
     // A person who started the program while this silent check was busy has asked for the window;

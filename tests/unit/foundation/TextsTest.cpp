@@ -75,6 +75,11 @@ const TextRow kTexts[] = {
     {"App.strAnd", AppTexts::strAnd, "and", "und"},
     {"App.strAndMore", AppTexts::strAndMore, "and [COUNT] more", "und [COUNT] weitere"},
     {"App.strShow", AppTexts::strShow, "Show", "Anzeigen"},
+    {"App.strIncompleteUpdate", AppTexts::strIncompleteUpdate,
+     "The update of [NAME] to [VERSION] started on [DATE] did not complete.",
+     "Die am [DATE] begonnene Aktualisierung von [NAME] auf [VERSION] wurde nicht abgeschlossen."},
+    {"App.strTryAgain", AppTexts::strTryAgain, "Try Again", "Erneut versuchen"},
+    {"App.strNotNow", AppTexts::strNotNow, "Not Now", "Nicht jetzt"},
     {"App.strFailedStatus", AppTexts::strFailedStatus, "the server answered [STATUS]",
      "der Server antwortete mit [STATUS]"},
     {"App.strFailedEmpty", AppTexts::strFailedEmpty, "the server sent an empty file",
@@ -139,7 +144,7 @@ void removeTranslations()
 TEST(Texts, EveryKeyHasItsEnglishDefaultAndItsGermanText)
 {
     removeTranslations();
-    ASSERT_EQ(std::size(kTexts), 62u);
+    ASSERT_EQ(std::size(kTexts), 65u);
     for (const TextRow &row : kTexts) {
         EXPECT_EQ(row.accessor({}), QString::fromUtf8(row.english)) << row.key << " without a translation";
         EXPECT_EQ(row.accessor(QStringLiteral("fr-FR")), QString::fromUtf8(row.english)) << row.key << ": no French";
