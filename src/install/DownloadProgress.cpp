@@ -202,7 +202,8 @@ std::optional<qint64> DownloadProgress::secondsLeft() const
 QString DownloadProgress::timeLeftToTell(const ProgressWords &words)
 {
     const std::optional<qint64> left = secondsLeft();
-    if (!left)
+    // Less than the interval left: what comes next ("Installing") is told soon enough.
+    if (!left || *left * 1000 < kTimeLeftToldEveryMs)
         return {};
     const qint64 now = m_now();
     if (m_timeLeftToldAtMs && now - *m_timeLeftToldAtMs < kTimeLeftToldEveryMs)

@@ -120,9 +120,10 @@ public:
     // ("38 MB / 512 MB · 42 MB/s · about 11 s left"); not while a retry waits or a resumption starts.
     ProgressTexts texts(const ProgressWords &words) const;
 
-    // The time left as a screen reader is told it: the text when it is shown and the last one told
-    // lies kTimeLeftToldEveryMs back (or none was), else empty. Telling every change would talk over
-    // everything else; a call that returns a text counts as telling it.
+    // The time left as a screen reader is told it: the text when it is shown, is no shorter than
+    // kTimeLeftToldEveryMs, and the last one told lies kTimeLeftToldEveryMs back (or none was), else
+    // empty. Telling every change would talk over everything else, and a figure shorter than the
+    // interval over the next state; a call that returns a text counts as telling it.
     QString timeLeftToTell(const ProgressWords &words);
     static constexpr qint64 kTimeLeftToldEveryMs = 10000;
 

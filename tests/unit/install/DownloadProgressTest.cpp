@@ -390,4 +390,11 @@ TEST(DownloadProgress, AScreenReaderIsToldTheTimeLeftAtMostEveryTenSeconds)
     download.progress.retrying({ RetryNotice::Reason::ConnectionLost, 4, 2, 5 });
     download.now += 20000;
     EXPECT_EQ(download.progress.timeLeftToTell(english), QString());
+
+    // Nearly there: the end is told soon enough, the figure not at all.
+    TimedDownload nearlyThere(12 * 1048576LL);
+    nearlyThere.start();
+    nearlyThere.run(3000, 1 * MiB);
+    EXPECT_TRUE(nearlyThere.text().endsWith(QStringLiteral("about 9 s left"))) << nearlyThere.text().toStdString();
+    EXPECT_EQ(nearlyThere.progress.timeLeftToTell(english), QString());
 }
