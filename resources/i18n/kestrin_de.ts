@@ -299,6 +299,61 @@
         <translation>[RECEIVED] von [TOTAL] MB</translation>
     </message>
     <message>
+        <source>App.strTimeLeftSeconds</source>
+        <extracomment>English: about [SECONDS] s left</extracomment>
+        <translation>noch etwa [SECONDS] s</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftUnderMinute</source>
+        <extracomment>English: less than a minute left</extracomment>
+        <translation>noch weniger als eine Minute</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftMinutes</source>
+        <extracomment>English: about [MINUTES] min left</extracomment>
+        <translation>noch etwa [MINUTES] min</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftHours</source>
+        <extracomment>English: about [HOURS] h [MINUTES] min left</extracomment>
+        <translation>noch etwa [HOURS] h [MINUTES] min</translation>
+    </message>
+    <message>
+        <source>App.strUpdatesReadyFor</source>
+        <extracomment>English: Updates are ready for [APPS]</extracomment>
+        <translation>Updates für [APPS] sind bereit</translation>
+    </message>
+    <message>
+        <source>App.strAnd</source>
+        <extracomment>English: and</extracomment>
+        <translation>und</translation>
+    </message>
+    <message>
+        <source>App.strAndMore</source>
+        <extracomment>English: and [COUNT] more</extracomment>
+        <translation>und [COUNT] weitere</translation>
+    </message>
+    <message>
+        <source>App.strShow</source>
+        <extracomment>English: Show</extracomment>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>App.strIncompleteUpdate</source>
+        <extracomment>English: The update of [NAME] to [VERSION] started on [DATE] did not complete.</extracomment>
+        <translation>Die am [DATE] begonnene Aktualisierung von [NAME] auf [VERSION] wurde nicht abgeschlossen.</translation>
+    </message>
+    <message>
+        <source>App.strTryAgain</source>
+        <extracomment>English: Try Again</extracomment>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>App.strNotNow</source>
+        <extracomment>English: Not Now</extracomment>
+        <translation>Nicht jetzt</translation>
+    </message>
+    <message>
         <source>GlobalMod.strError</source>
         <extracomment>English: Error</extracomment>
         <translation>Fehler</translation>

@@ -68,7 +68,18 @@
     X(strUpdatingTitle, "Updating [NAME]")                                                                \
     X(strDownloadCancelled, "Download cancelled")                                                         \
     X(strDownloaded, "Downloaded")                                                                        \
-    X(strMegabytesOf, "[RECEIVED] of [TOTAL] MB")
+    X(strMegabytesOf, "[RECEIVED] of [TOTAL] MB")                                                       \
+    X(strTimeLeftSeconds, "about [SECONDS] s left")                                                      \
+    X(strTimeLeftUnderMinute, "less than a minute left")                                                 \
+    X(strTimeLeftMinutes, "about [MINUTES] min left")                                                    \
+    X(strTimeLeftHours, "about [HOURS] h [MINUTES] min left")                                            \
+    X(strUpdatesReadyFor, "Updates are ready for [APPS]")                                                \
+    X(strAnd, "and")                                                                                      \
+    X(strAndMore, "and [COUNT] more")                                                                     \
+    X(strShow, "Show")                                                                                    \
+    X(strIncompleteUpdate, "The update of [NAME] to [VERSION] started on [DATE] did not complete.")       \
+    X(strTryAgain, "Try Again")                                                                           \
+    X(strNotNow, "Not Now")
 
 #define KESTRIN_GLOBALMOD_TEXTS(X)                                                                        \
     X(strError, "Error")                                                                                  \

@@ -1,6 +1,7 @@
 #include "DownloadProgress.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -32,6 +33,16 @@ QString megabyteText(qint64 received, qint64 total)
     return megabytes(received) + QStringLiteral(" MB / ") + megabytes(shownTotal) + QStringLiteral(" MB");
 }
 
+DownloadProgress::DownloadProgress(Clock now)
+    : m_now(std::move(now))
+{
+    if (!m_now)
+        m_now = [] {
+            using namespace std::chrono;
+            return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        };
+}
+
 void DownloadProgress::downloading(const QString &name, const QString &version)
 {
     if (m_state != ProgressState::Created)
@@ -48,6 +59,7 @@ void DownloadProgress::progressed(qint64 received, qint64 total)
     m_progressSeen = true;
     m_received = received;
     m_total = total;
+    m_speed.sample(m_now(), received);
     // Bytes arrive again: the title goes back to what is being downloaded.
     m_retry.reset();
     m_resumingAt.reset();
@@ -59,6 +71,7 @@ void DownloadProgress::retrying(const RetryNotice &notice)
         return;
     m_retry = notice;
     m_resumingAt.reset();
+    m_speed.interrupt();
 }
 
 void DownloadProgress::resuming(qint64 at)
@@ -67,6 +80,7 @@ void DownloadProgress::resuming(qint64 at)
         return;
     m_retry.reset();
     m_resumingAt = at;
+    m_speed.interrupt();
 }
 
 void DownloadProgress::failed(const QString &message)
@@ -140,6 +154,12 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
             texts.title = QString(words.resuming).replace(QLatin1String("[SIZE]"), at);
         } else {
             texts.title = words.downloading + QLatin1Char(' ') + m_name + QLatin1Char(' ') + m_version;
+            if (const std::optional<double> speed = m_speed.bytesPerSecond(); speed && m_progressSeen) {
+                const QString dot = QStringLiteral(" \u00b7 ");
+                texts.progress += dot + speedText(*speed, words.timeLeft.locale);
+                if (const std::optional<qint64> left = secondsLeft())
+                    texts.progress += dot + timeLeftText(*left, words.timeLeft);
+            }
         }
         break;
     case ProgressState::TransferFailed:
@@ -170,6 +190,26 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
     else if (m_cancelled)
         texts.announcement = words.cancelled;
     return texts;
+}
+
+std::optional<qint64> DownloadProgress::secondsLeft() const
+{
+    if (m_state != ProgressState::Downloading || m_retry || m_resumingAt || !m_progressSeen)
+        return std::nullopt;
+    return m_speed.secondsLeft(m_received, m_total);
+}
+
+QString DownloadProgress::timeLeftToTell(const ProgressWords &words)
+{
+    const std::optional<qint64> left = secondsLeft();
+    // Less than the interval left: what comes next ("Installing") is told soon enough.
+    if (!left || *left * 1000 < kTimeLeftToldEveryMs)
+        return {};
+    const qint64 now = m_now();
+    if (m_timeLeftToldAtMs && now - *m_timeLeftToldAtMs < kTimeLeftToldEveryMs)
+        return {};
+    m_timeLeftToldAtMs = now;
+    return timeLeftText(*left, words.timeLeft);
 }
 
 } // namespace kestrin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProgressWindow.h"
+#include "TransferSpeed.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -76,6 +77,8 @@ struct ProgressWords {
     QString resuming; // App.strResuming: [SIZE]
     // A size as the language writes it ("1.2 GB"); empty: whole megabytes.
     std::function<QString(qint64)> size;
+    // The time left, and the locale that writes it and the speed.
+    TimeLeftWords timeLeft;
 };
 
 // The words of the user's language (or of `language`), from the program's texts.
@@ -93,6 +96,11 @@ ProgressWords progressWords(const QString &language = {});
 //   any -> Closed                     closed(), cancelled()
 class DownloadProgress {
 public:
+    // A monotonic clock in milliseconds: it times the progress reports for the speed.
+    using Clock = std::function<qint64()>;
+    // `now`: the steady clock of the system when empty.
+    explicit DownloadProgress(Clock now = {});
+
     ProgressState state() const { return m_state; }
 
     void downloading(const QString &name, const QString &version);
@@ -107,10 +115,25 @@ public:
     // is a plain close.
     void cancelled();
 
-    // The one place that turns a state into what the window shows.
+    // The one place that turns a state into what the window shows. While the download runs with a
+    // steady speed, the megabytes are followed by the speed and the time left
+    // ("38 MB / 512 MB · 42 MB/s · about 11 s left"); not while a retry waits or a resumption starts.
     ProgressTexts texts(const ProgressWords &words) const;
 
+    // The time left as a screen reader is told it: the text when it is shown, is no shorter than
+    // kTimeLeftToldEveryMs, and the last one told lies kTimeLeftToldEveryMs back (or none was), else
+    // empty. Telling every change would talk over everything else, and a figure shorter than the
+    // interval over the next state; a call that returns a text counts as telling it.
+    QString timeLeftToTell(const ProgressWords &words);
+    static constexpr qint64 kTimeLeftToldEveryMs = 10000;
+
 private:
+    // The time left while the download runs with a steady speed, else none.
+    std::optional<qint64> secondsLeft() const;
+
+    Clock m_now;
+    TransferSpeed m_speed;
+    std::optional<qint64> m_timeLeftToldAtMs;
     ProgressState m_state = ProgressState::Created;
     QString m_name;
     QString m_version;

@@ -108,6 +108,11 @@ ProgressWords progressWords(const QString &language)
     words.retryingBusy = AppTexts::strRetryingBusy(language);
     words.resuming = AppTexts::strResuming(language);
     words.size = [language](qint64 bytes) { return sizeText(bytes, language); };
+    words.timeLeft.seconds = AppTexts::strTimeLeftSeconds(language);
+    words.timeLeft.underMinute = AppTexts::strTimeLeftUnderMinute(language);
+    words.timeLeft.minutes = AppTexts::strTimeLeftMinutes(language);
+    words.timeLeft.hours = AppTexts::strTimeLeftHours(language);
+    words.timeLeft.locale = localeOf(language);
     return words;
 }
 

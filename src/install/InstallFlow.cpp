@@ -64,6 +64,8 @@ void InstallFlow::InstallProduct(bool isSelf, const ProductRef &selectedProduct,
             downloadedFile = downloaded;
             throw Error(0, QStringLiteral("Cannot open ") + kept);
         }
+        if (m_seams.handedOver)
+            m_seams.handedOver(selectedProduct);
 
         if (modes.updatingSelf) {
             if (ProgressWindow *window = m_seams.windows.current())

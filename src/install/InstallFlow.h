@@ -60,6 +60,8 @@ public:
         const PackageHandOff &handOff;
         ProgressWindows &windows;
         std::function<void()> closeMainWindow;
+        // Told of each package the installer has been given (for the record of hand-offs).
+        std::function<void(const ProductRef &product)> handedOver = {};
     };
     explicit InstallFlow(Seams seams)
         : m_seams(std::move(seams))

@@ -33,7 +33,8 @@ Installation::Installation(
           std::move(seams.download) })
     , m_flow({ seams.validator ? *seams.validator : m_signature, launcher,
           seams.processes ? *seams.processes : m_systemProcesses,
-          seams.handOff ? *seams.handOff : m_systemHandOff, m_windows, m_host.closeMainWindow })
+          seams.handOff ? *seams.handOff : m_systemHandOff, m_windows, m_host.closeMainWindow,
+          std::move(seams.handedOver) })
 {
 }
 

@@ -42,6 +42,8 @@ struct InstallationSeams {
     const PackageHandOff *handOff = nullptr;
     // Empty partialsFolder: the user's (PartialDownloads::defaultFolder).
     cAutoUpdate::Settings download;
+    // Told of each package handed to the installer; nothing by default.
+    std::function<void(const ProductRef &product)> handedOver;
 };
 
 // The installation as the main window uses it: starting an update (the browser or the download

@@ -165,7 +165,8 @@ void wAutoUpdate::UpdateComplete(const QString &errorText)
 
 void wAutoUpdate::render()
 {
-    const kestrin::ProgressTexts texts = m_progress.texts(kestrin::progressWords());
+    const kestrin::ProgressWords words = kestrin::progressWords();
+    const kestrin::ProgressTexts texts = m_progress.texts(words);
     if (!texts.windowTitle.isEmpty())
         setWindowTitle(texts.windowTitle);
     stTitle->setText(texts.title);
@@ -182,7 +183,13 @@ void wAutoUpdate::render()
     // At the end the button closes the window: the keyboard rests there.
     if (texts.ended)
         btnCancel->setFocus(Qt::OtherFocusReason);
+    const bool newState = texts.announcement != m_announced;
     announce(texts.announcement);
+    // The time left changes with every report; a listener hears it now and then, and never in the
+    // same breath as a new state.
+    const QString timeLeft = m_progress.timeLeftToTell(words);
+    if (!timeLeft.isEmpty() && !newState && isVisible())
+        kestrin::announce(this, timeLeft);
 }
 
 void wAutoUpdate::announce(const QString &announcement)

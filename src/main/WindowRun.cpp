@@ -3,6 +3,8 @@
 #include "App.h"
 #include "BuildSettings.h"
 #include "CurlTransfer.h"
+#include "HandOffRecord.h"
+#include "Texts.h"
 #include "Pictures.h"
 #include "ProductList.h"
 #include "SingleRun.h"
@@ -13,16 +15,46 @@
 
 namespace kestrin {
 
+namespace {
+
+// The update an earlier run handed to the installer that did not complete, told once: the
+// sentence and the product's name.
+std::optional<std::pair<QString, QString>> incompleteUpdateToTell(const QList<ProductRow> &offered)
+{
+    const HandOffsFile handOffs;
+    const QDateTime now = systemClock();
+    const std::optional<HandOff> incomplete = incompleteHandOff(handOffs.read(), offered, now);
+    if (!incomplete)
+        return std::nullopt;
+    handOffs.markTold(*incomplete, now);
+    const QString language = spokenLanguage({ GlobalMod::strLanguage() });
+    return std::make_pair(incompleteText(*incomplete, AppTexts::strIncompleteUpdate(), QLocale(language)),
+        incomplete->name);
+}
+
+} // namespace
+
 WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
                      InstallationSeams seams, std::function<void()> checkCompleted,
                      MainWindowServices::OfferDecision decideOffers)
     : m_app(app), m_installations(m_runner), m_launcher(m_runner)
 {
+    // Each package the installer is given is recorded, so that a later run can tell when the
+    // update did not complete.
+    if (!seams.handedOver)
+        seams.handedOver = [](const ProductRef &product) {
+            if (product)
+                HandOffsFile().recordHandOff(product->name, product->latestVersion, systemClock());
+        };
     // Every window of the run carries the logo; the desktop entry of the package has the bundle
     // identifier's name, which tells the desktop which entry the windows belong to.
     PictureStore pictures;
     QApplication::setWindowIcon(applicationIcon(pictures));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(BuildSettings::fallbackBundleId));
+    // A scheduled run with updates to offer tells of them through the desktop's notifications.
+    m_notifications = systemNotifications(QGuiApplication::applicationDisplayName(),
+        QString::fromLatin1(BuildSettings::fallbackBundleId), QStringLiteral("kestrin"));
+    m_notice = std::make_unique<ScheduledNotice>(*m_notifications);
     auto *window = new frmMain(app, {.catalogue = catalogue,
                                  .installations = m_installations,
                                  .launcher = m_launcher,
@@ -43,7 +75,12 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                                    return singleRun.claim(!app.isSilent) !=
                                                           SingleRun::Claim::Second;
                                                }},
-                                 .checkCompleted = std::move(checkCompleted)});
+                                 .checkCompleted = std::move(checkCompleted),
+                                 .noticeInstead =
+                                     [this](const QList<ProductRow> &offered, NoticeAnswered answered) {
+                                         return m_notice->offer(offered, std::move(answered));
+                                     },
+                                 .incompleteUpdate = &incompleteUpdateToTell});
     if (decideOffers)
         window->setOfferDecision(std::move(decideOffers));
     m_window = window;

@@ -6,6 +6,7 @@
 #include "OfferState.h"
 #include "ProcessRunner.h"
 #include "QuitSignals.h"
+#include "ScheduledNotice.h"
 #include "frmMain.h"
 
 #include <QPointer>
@@ -60,6 +61,8 @@ private:
     QPointer<frmMain> m_window;
     int m_hiddenRunStatus = 0;
     std::unique_ptr<Installation> m_installation;
+    std::unique_ptr<DesktopNotifications> m_notifications;
+    std::unique_ptr<ScheduledNotice> m_notice;
     QuitSignals m_signals;
 };
 

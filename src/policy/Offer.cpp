@@ -112,4 +112,15 @@ OfferedRows decideOffers(QList<ProductRow> &rows, const Policy &policy, const Us
     return result;
 }
 
+QList<ProductRow> rowsOffered(const QList<ProductRow> &rows, const OfferedRows &offered, bool quiet)
+{
+    QList<ProductRow> result;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Offer offer = offered.offers.value(i);
+        if (quiet ? offer.quietOffer() : offer.personOffer())
+            result << rows[i];
+    }
+    return result;
+}
+
 } // namespace kestrin

@@ -60,4 +60,7 @@ struct OfferedRows {
 OfferedRows decideOffers(QList<ProductRow> &rows, const Policy &policy, const UserChoices &choices,
     const QList<OfferFacts> &facts, const QString &heldText, const QDateTime &now);
 
+// The rows whose update is offered: to a quiet run (`quiet`) or to a person, in the rows' order.
+QList<ProductRow> rowsOffered(const QList<ProductRow> &rows, const OfferedRows &offered, bool quiet);
+
 } // namespace kestrin

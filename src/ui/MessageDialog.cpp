@@ -13,6 +13,18 @@ DialogMessagePresenter::DialogMessagePresenter(std::chrono::milliseconds pause) 
 void DialogMessagePresenter::present(QWidget *mainWindow, const QString &message, const QString &explanation,
                                      const QString &buttonCaption)
 {
+    show(mainWindow, message, explanation, {buttonCaption});
+}
+
+bool DialogMessagePresenter::ask(QWidget *mainWindow, const QString &message, const QString &explanation,
+                                 const QString &accept, const QString &decline)
+{
+    return show(mainWindow, message, explanation, {accept, decline}) == 0;
+}
+
+int DialogMessagePresenter::show(QWidget *mainWindow, const QString &message, const QString &explanation,
+                                 const QStringList &captions)
+{
     // The pause and the dialog run the event loop: the main window may close and go, the
     // application may quit, and another message may start meanwhile.
     QPointer<QWidget> parent(mainWindow);
@@ -28,21 +40,26 @@ void DialogMessagePresenter::present(QWidget *mainWindow, const QString &message
         pause.exec();
         m_pauses.removeAll(&pause);
         if (!ranItsCourse)
-            return;
+            return -1;
     }
     // The pause may have run its course in the same turn of the event loop as the dismissal.
     if (m_dismissals != dismissals || (mainWindow && !parent))
-        return;
+        return -1;
 
     // On the heap, owned by the main window: a dialog on this stack would be freed a second time
     // by a parent deleted while it is open.
     const QPointer<QMessageBox> box = new QMessageBox(parent);
     box->setObjectName(QStringLiteral("frmMainMessage"));
     box->setIcon(QMessageBox::Information);
-    QPushButton *button = box->addButton(buttonCaption, QMessageBox::AcceptRole);
-    button->setObjectName(QStringLiteral("btnMessage"));
-    box->setDefaultButton(button);
-    box->setEscapeButton(button);
+    QList<QPushButton *> buttons;
+    for (const QString &caption : captions) {
+        QPushButton *button =
+            box->addButton(caption, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        button->setObjectName(buttons.isEmpty() ? QStringLiteral("btnMessage") : QStringLiteral("btnMessageDecline"));
+        buttons << button;
+    }
+    box->setDefaultButton(buttons.constFirst());
+    box->setEscapeButton(buttons.constLast());
     box->setText(message);
     if (!explanation.isEmpty())
         box->setInformativeText(explanation);
@@ -53,7 +70,10 @@ void DialogMessagePresenter::present(QWidget *mainWindow, const QString &message
     m_dialogs.append(box.data());
     box->exec();
     m_dialogs.removeAll(box.data());
+    // The main window may have taken the dialog with it.
+    const int pressed = box ? int(buttons.indexOf(qobject_cast<QPushButton *>(box->clickedButton()))) : -1;
     delete box.data();
+    return pressed;
 }
 
 void DialogMessagePresenter::dismiss()

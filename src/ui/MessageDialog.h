@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 
@@ -20,6 +21,18 @@ public:
     // `buttonCaption`, modal over `mainWindow`, and returns when the user has dismissed it.
     virtual void present(QWidget *mainWindow, const QString &message, const QString &explanation,
                          const QString &buttonCaption) = 0;
+    // As present(), with two buttons: `accept` (the default button) and `decline` (Escape). True when
+    // the user chose `accept`; false for `decline`, and when nothing was shown.
+    virtual bool ask(QWidget *mainWindow, const QString &message, const QString &explanation, const QString &accept,
+                     const QString &decline)
+    {
+        Q_UNUSED(mainWindow)
+        Q_UNUSED(message)
+        Q_UNUSED(explanation)
+        Q_UNUSED(accept)
+        Q_UNUSED(decline)
+        return false;
+    }
     // Ends every message still waiting or open at once (the main window has closed): each present()
     // returns without showing anything more.
     virtual void dismiss() {}
@@ -37,9 +50,15 @@ public:
 
     void present(QWidget *mainWindow, const QString &message, const QString &explanation,
                  const QString &buttonCaption) override;
+    bool ask(QWidget *mainWindow, const QString &message, const QString &explanation, const QString &accept,
+             const QString &decline) override;
     void dismiss() override;
 
 private:
+    // The pause and the dialog with `captions` (the first the default, the last Escape's); the
+    // index of the button pressed, -1 when nothing was shown or pressed.
+    int show(QWidget *mainWindow, const QString &message, const QString &explanation, const QStringList &captions);
+
     std::chrono::milliseconds m_pause;
     // The pauses and dialogs under way: a message may start while another waits.
     QList<QPointer<QEventLoop>> m_pauses;

@@ -3,6 +3,7 @@
 #include "Accounts.h"
 #include "BuildSettings.h"
 #include "CheckSchedule.h"
+#include "Evaluation.h"
 #include "HiddenRun.h"
 #include "Offer.h"
 #include "Pictures.h"
@@ -17,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QMenuBar;
@@ -52,6 +55,16 @@ inline constexpr int catalogueNotObtained = 2; // the first evaluation got no ca
 inline constexpr int catalogueNotReadable = 3; // the first evaluation could not read the catalogue
 } // namespace ExitStatus
 
+// What a scheduled run does instead of showing its window with updates offered (see
+// MainWindowServices::noticeInstead).
+enum class NoticeOutcome {
+    ShowWindow, // nothing told otherwise (no notification service): the window, as before
+    Wait, // a notification is up: its answer shows the window or ends the run
+    EndQuietly, // the same updates were told of lately
+};
+// The answer to a notification: true shows the window as a person's run would, false ends the run.
+using NoticeAnswered = std::function<void(bool showWindow)>;
+
 // What the main window works with from outside. The references must outlive the window.
 struct MainWindowServices {
     CatalogueSource &catalogue;
@@ -83,6 +96,13 @@ struct MainWindowServices {
     OfferDecision offerDecision = [](QList<ProductRow> &rows) {
         return kestrin::decideOffers(rows, Policy(), {}, {}, AppTexts::strHeldByAdministrator(), systemClock());
     };
+    // A scheduled run that would show its window for the rows offered asks this first; `answered`
+    // is called later, and only, when it returns Wait. Empty: the window, as before.
+    std::function<NoticeOutcome(const QList<ProductRow> &offered, NoticeAnswered answered)> noticeInstead;
+    // The sentence that says an update handed to the installer by an earlier run did not complete,
+    // for one of the rows offered, with the row's name; asked once the list has appeared, and it
+    // says so once (asking counts as telling). Empty: nothing to say.
+    std::function<std::optional<std::pair<QString, QString>>(const QList<ProductRow> &offered)> incompleteUpdate;
 };
 
 } // namespace kestrin
@@ -190,6 +210,10 @@ private:
 
     Evaluated evaluate(int row);
     void carryOut(bool updateOffered, bool loadedBefore);
+    // A scheduled run's notification in place of the window: true when the window is not shown now.
+    bool noticeInstead();
+    // An update of an earlier run that did not complete: said once, with "Try Again" and "Not Now".
+    void tellIncompleteUpdate();
     void showWindow();
     void endHiddenRun(int exitStatus);
     QString logoFor(bool partner) const;
@@ -209,6 +233,8 @@ private:
     int m_evaluating = 0;
     // The installed copy has taken over: the temporary folder and the claim are its own.
     bool m_handedOver = false;
+    // The rows the last evaluation offers.
+    QList<kestrin::ProductRow> m_offered;
 };
 
 // A close while a handler of the window runs the event loop would, in Qt, delete the window inside

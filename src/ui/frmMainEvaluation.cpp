@@ -13,6 +13,7 @@
 #include "ProductList.h"
 #include "Retrieval.h"
 #include "Texts.h"
+#include "UpdateNotice.h"
 #include "Versions.h"
 
 #include <utility>
@@ -137,6 +138,7 @@ frmMain::Evaluated frmMain::evaluate(int row)
         const kestrin::OfferedRows offered = m_services.offerDecision(evaluation.rows);
         const bool updateOffered = m_runModes.isSilent ? offered.anyQuietOffer : offered.anyPersonOffer;
         addRows(*lstMain, evaluation.rows);
+        m_offered = kestrin::rowsOffered(evaluation.rows, offered, m_runModes.isSilent);
         if (lstMain->rowCount() > 0)
             lstMain->selectRow(row);
 
@@ -161,6 +163,8 @@ void frmMain::carryOut(bool updateOffered, bool loadedBefore)
         showWindow();
     const bool administrator = decision.checkAdmin ? m_services.isAdminAccount() : true;
     const kestrin::Decision::Branch &branch = administrator ? decision.ifAdmin : decision.ifNotAdmin;
+    if (branch.show && m_runModes.isScheduled && !loadedBefore && noticeInstead())
+        return;
     if (branch.show)
         showWindow();
     switch (branch.message) {
@@ -173,6 +177,8 @@ void frmMain::carryOut(bool updateOffered, bool loadedBefore)
         ShowMessage(AppTexts::strNoUpdates(), QString(), QStringLiteral("OK"));
         break;
     }
+    if (!loadedBefore && !branch.close && !m_closed && isVisible())
+        tellIncompleteUpdate();
     if (!branch.close || m_closed)
         return;
     // A person who started the program while this silent check was busy has asked for the window;

@@ -311,7 +311,10 @@ class Sandbox:
         return env
 
     def start(self, desktop, extra=None):
-        return subprocess.Popen([self.program], env=self.environment(desktop, extra),
+        return self.start_with(desktop, [], extra)
+
+    def start_with(self, desktop, arguments, extra=None):
+        return subprocess.Popen([self.program, *arguments], env=self.environment(desktop, extra),
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
 
     def calls(self, program):

@@ -94,6 +94,16 @@ public:
         if (dialogs)
             dialogs->present(mainWindow, message, explanation, buttonCaption);
     }
+    // A question is recorded as a message with its two answers; the person says the second one.
+    bool ask(QWidget *mainWindow, const QString &message, const QString &explanation, const QString &accept,
+             const QString &decline) override
+    {
+        shown << oneLine(message) + QLatin1Char('\t') + oneLine(explanation) + QLatin1Char('\t') + accept +
+                     QLatin1Char('|') + decline;
+        if (onPresent)
+            onPresent();
+        return dialogs && dialogs->ask(mainWindow, message, explanation, accept, decline);
+    }
     void dismiss() override
     {
         if (dialogs)

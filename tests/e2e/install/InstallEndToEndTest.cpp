@@ -71,7 +71,13 @@ public:
     {
         shown << message;
     }
+    bool ask(QWidget *, const QString &message, const QString &, const QString &accept, const QString &decline) override
+    {
+        shown << message + QStringLiteral(" [") + accept + QLatin1Char('|') + decline + QLatin1Char(']');
+        return accepts;
+    }
     QStringList shown;
+    bool accepts = false; // "Try Again"
 };
 
 struct Product {
@@ -116,6 +122,8 @@ protected:
         // temporary folder, made the user's alone.
         ASSERT_TRUE(QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         setEnv("XDG_RUNTIME_DIR", tmp);
+        // The user's state folder (the record of hand-offs) is the test's own.
+        setEnv("XDG_DATA_HOME", root.filePath(QStringLiteral("data")));
         setEnv("KESTRIN_STANDIN_PKGUTIL_REPORT", report);
         setEnv("KESTRIN_STANDIN_PKGUTIL_EXIT", QString());
 
@@ -314,6 +322,10 @@ TEST_F(InstallEndToEnd, AcceptedPackageIsOpenedBeforeTheCopyBeingReplacedIsEnded
     ASSERT_TRUE(QTest::qWaitFor([&] { return product.process.state() == QProcess::NotRunning; }, 10'000));
     EXPECT_EQ(product.process.exitStatus(), QProcess::CrashExit); // ended by a signal, not by itself
     EXPECT_EQ(elsewhere.process.state(), QProcess::Running) << "the other copy keeps its work";
+    // On record for a later run, which tells when the product is still at the old version.
+    const QByteArray handOffs = readAll(root.filePath(QStringLiteral("data/Orvala Software/Kestrin/hand-offs.json")));
+    EXPECT_TRUE(handOffs.contains("{\"at\":") && handOffs.contains("\"name\":\"Lumora\"")
+        && handOffs.contains("\"version\":\"2.0.0\"")) << handOffs.constData();
 
     // The installer has done its work; "OK" evaluates again with the same row selected.
     makeBundle(lumora, { .version = QStringLiteral("2.0.0") });
@@ -552,4 +564,26 @@ TEST_F(InstallEndToEnd, AProgressWindowThatOutlivesTheMainWindowRefreshesNothing
     QTest::mouseClick(progress()->btnCancel, Qt::LeftButton);
     EXPECT_EQ(progress(), nullptr);
     settle();
+}
+
+TEST_F(InstallEndToEnd, AnUpdateThatDidNotCompleteIsToldOnceByALaterRunAndTryAgainFetchesIt)
+{
+    // An earlier run handed Lumora 2.0.0 to the installer an hour ago; Lumora is still at 1.0.0.
+    const QString record = root.filePath(QStringLiteral("data/Orvala Software/Kestrin/hand-offs.json"));
+    ASSERT_TRUE(writeFile(record,
+        "{\"handOffs\":[{\"name\":\"Lumora\",\"version\":\"2.0.0\",\"at\":\""
+            + QDateTime::currentDateTimeUtc().addSecs(-3600).toString(Qt::ISODate).toLatin1() + "\",\"told\":false}]}\n"));
+    server.route(QStringLiteral("/mac/Lumora-2.0.0.pkg"), { .bodySize = 1048576 });
+    messages.accepts = true;
+    launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.shown.isEmpty(); }, 10'000));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("The update of Lumora to 2.0.0 started on ")))
+        << messages.shown[0].toStdString();
+    EXPECT_TRUE(messages.shown[0].endsWith(QStringLiteral(" did not complete. [Try Again|Not Now]")))
+        << messages.shown[0].toStdString();
+    // "Try Again": the download of that row, as a press on its Update would start it.
+    ASSERT_NE(progress(), nullptr);
+    EXPECT_EQ(window->lstMain->cellText(window->lstMain->selectedRow(), 0), QStringLiteral("Lumora"));
+    EXPECT_TRUE(readAll(record).contains("\"told\":true")) << "said once";
 }

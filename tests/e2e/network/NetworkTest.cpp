@@ -13,6 +13,8 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,7 +72,7 @@ protected:
         nginx = new Nginx(*authority);
         if (!authority->ok() || !nginx->start())
             return;
-        for (const char *path : { "/Lumora.pkg", "/noranges/Lumora.pkg", "/trickle/Lumora.pkg" })
+        for (const char *path : { "/Lumora.pkg", "/noranges/Lumora.pkg", "/trickle/Lumora.pkg", "/throttled/Lumora.pkg" })
             writeFile(nginx->served() + QLatin1String(path), package());
         writeFile(nginx->served() + QStringLiteral("/gzip/Lumora.pkg.gz"), QByteArray(5000, 'z'));
         writeFile(nginx->served() + QStringLiteral("/empty.pkg"), QByteArray());
@@ -191,6 +193,38 @@ TEST_F(RealServer, ATricklingServerIsAbandonedAndAskedAgain)
     const QStringList seen = requestsFor(*nginx, QStringLiteral("/trickle/Lumora.pkg"));
     EXPECT_GE(seen.size(), 8) << seen.join(", ").toStdString();
     EXPECT_TRUE(seen.last().startsWith(QStringLiteral("206 bytes="))) << seen.last().toStdString();
+}
+
+TEST_F(RealServer, AThrottledDownloadShowsASteadyTimeLeftWithinAFifthOfTheTruth)
+{
+    // 512 KiB/s for about 8 MiB: some 16 s. The window's figure from the fifth second on is held
+    // against the time the download then really took.
+    Download download(settings());
+    download.connection->UpdateSHA256 = digest();
+    QSignalSpy ended(download.connection.get(), &cAutoUpdate::ended);
+    QElapsedTimer clock;
+    clock.start();
+    download.connection->UpdateURL = nginx->url(QStringLiteral("/throttled/Lumora.pkg"));
+    download.connection->Update(destination());
+    struct Reading {
+        qint64 atMs;
+        QString text;
+    };
+    std::vector<Reading> readings;
+    for (const qint64 at : { 5000, 6500, 8000 }) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return clock.elapsed() >= at; }, 10000));
+        readings.push_back({ clock.elapsed(), download.window().texts().progress });
+    }
+    ASSERT_TRUE(!ended.isEmpty() || ended.wait(30000));
+    const qint64 endMs = clock.elapsed();
+    ASSERT_EQ(download.installs.size(), 1u) << download.title().toStdString();
+    const QRegularExpression seconds(QStringLiteral("\u00b7 [0-9.]+ [KM]B/s \u00b7 about (\\d+) s left$"));
+    for (const Reading &reading : readings) {
+        const QRegularExpressionMatch shown = seconds.match(reading.text);
+        ASSERT_TRUE(shown.hasMatch()) << reading.atMs << " ms: " << reading.text.toStdString();
+        const double truth = double(endMs - reading.atMs) / 1000.0;
+        EXPECT_NEAR(shown.captured(1).toDouble(), truth, 0.2 * truth) << reading.atMs << " ms: " << reading.text.toStdString();
+    }
 }
 
 namespace {

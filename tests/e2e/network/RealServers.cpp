@@ -122,11 +122,11 @@ bool Nginx::start()
     if (!m_folder.isValid() || !QFileInfo::exists(QStringLiteral("/usr/sbin/nginx")))
         return false;
     const QString root = m_folder.path();
-    for (const char *sub : { "served", "served/noranges", "served/gzip", "served/trickle", "temp" })
+    for (const char *sub : { "served", "served/noranges", "served/gzip", "served/trickle", "served/throttled", "temp" })
         QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
     // The workers run as nobody when the test runs as root: they must reach the served files.
     for (const QString &folder : { root, served(), served() + QStringLiteral("/noranges"), served() + QStringLiteral("/gzip"),
-             served() + QStringLiteral("/trickle") })
+             served() + QStringLiteral("/trickle"), served() + QStringLiteral("/throttled") })
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                 | QFileDevice::ReadOther | QFileDevice::ExeOther);
     m_port = freeLoopbackPort();
@@ -155,6 +155,7 @@ bool Nginx::start()
           "    location /noranges/ { max_ranges 0; add_header Accept-Ranges bytes; }\n"
           "    location /gzip/ { gzip_static always; }\n"
           "    location /trickle/ { limit_rate_after 1m; limit_rate 2k; }\n"
+          "    location /throttled/ { limit_rate 512k; }\n"
           "    location = /to-localhost { return 302 https://localhost:"
         + port + "/Lumora.pkg; }\n    location = /to-ip { return 302 https://127.0.0.1:" + port
         + "/Lumora.pkg; }\n"

@@ -58,6 +58,7 @@ private:
 //                         server farm with one machine that lost range support would)
 //   /gzip/...             sends the file's .gz beside it with Content-Encoding gzip, whatever was asked
 //   /trickle/...          the first MiB at full speed, then a trickle
+//   /throttled/...        512 KiB/s from the first byte
 //   /to-localhost, /to-ip 302 to /Lumora.pkg on the other name of the same server
 // The access log has one line per request: "URI STATUS RANGE BYTES".
 class Nginx {

@@ -64,6 +64,22 @@ const TextRow kTexts[] = {
     {"App.strDownloadCancelled", AppTexts::strDownloadCancelled, "Download cancelled", "Download abgebrochen"},
     {"App.strDownloaded", AppTexts::strDownloaded, "Downloaded", "Geladen"},
     {"App.strMegabytesOf", AppTexts::strMegabytesOf, "[RECEIVED] of [TOTAL] MB", "[RECEIVED] von [TOTAL] MB"},
+    {"App.strTimeLeftSeconds", AppTexts::strTimeLeftSeconds, "about [SECONDS] s left", "noch etwa [SECONDS] s"},
+    {"App.strTimeLeftUnderMinute", AppTexts::strTimeLeftUnderMinute, "less than a minute left",
+     "noch weniger als eine Minute"},
+    {"App.strTimeLeftMinutes", AppTexts::strTimeLeftMinutes, "about [MINUTES] min left", "noch etwa [MINUTES] min"},
+    {"App.strTimeLeftHours", AppTexts::strTimeLeftHours, "about [HOURS] h [MINUTES] min left",
+     "noch etwa [HOURS] h [MINUTES] min"},
+    {"App.strUpdatesReadyFor", AppTexts::strUpdatesReadyFor, "Updates are ready for [APPS]",
+     "Updates für [APPS] sind bereit"},
+    {"App.strAnd", AppTexts::strAnd, "and", "und"},
+    {"App.strAndMore", AppTexts::strAndMore, "and [COUNT] more", "und [COUNT] weitere"},
+    {"App.strShow", AppTexts::strShow, "Show", "Anzeigen"},
+    {"App.strIncompleteUpdate", AppTexts::strIncompleteUpdate,
+     "The update of [NAME] to [VERSION] started on [DATE] did not complete.",
+     "Die am [DATE] begonnene Aktualisierung von [NAME] auf [VERSION] wurde nicht abgeschlossen."},
+    {"App.strTryAgain", AppTexts::strTryAgain, "Try Again", "Erneut versuchen"},
+    {"App.strNotNow", AppTexts::strNotNow, "Not Now", "Nicht jetzt"},
     {"App.strFailedStatus", AppTexts::strFailedStatus, "the server answered [STATUS]",
      "der Server antwortete mit [STATUS]"},
     {"App.strFailedEmpty", AppTexts::strFailedEmpty, "the server sent an empty file",
@@ -128,7 +144,7 @@ void removeTranslations()
 TEST(Texts, EveryKeyHasItsEnglishDefaultAndItsGermanText)
 {
     removeTranslations();
-    ASSERT_EQ(std::size(kTexts), 54u);
+    ASSERT_EQ(std::size(kTexts), 65u);
     for (const TextRow &row : kTexts) {
         EXPECT_EQ(row.accessor({}), QString::fromUtf8(row.english)) << row.key << " without a translation";
         EXPECT_EQ(row.accessor(QStringLiteral("fr-FR")), QString::fromUtf8(row.english)) << row.key << ": no French";

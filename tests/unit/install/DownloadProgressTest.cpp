@@ -247,3 +247,154 @@ TEST(DownloadProgress, GivingUpBeforeTheOutcomeIsToldAsCancelled)
     progress.closed();
     EXPECT_EQ(progress.texts(words).announcement, QString());
 }
+
+namespace {
+
+// A download whose reports come every 100 ms at a given speed, on a clock the test turns.
+struct TimedDownload {
+    qint64 now = 0;
+    qint64 received = 0;
+    qint64 total = 512 * 1048576LL;
+    DownloadProgress progress { [this] { return now; } };
+
+    TimedDownload() { progress.downloading(QStringLiteral("Lumora"), QStringLiteral("2.1.0")); }
+    explicit TimedDownload(qint64 size) : TimedDownload() { total = size; }
+
+    // `ms` of transfer at `bytesPerSecond`, reported every 100 ms.
+    void run(qint64 ms, double bytesPerSecond)
+    {
+        for (qint64 step = 0; step < ms; step += 100) {
+            now += 100;
+            received += qint64(bytesPerSecond / 10.0);
+            progress.progressed(received, total);
+        }
+    }
+    void start() { progress.progressed(received, total); } // the first report: where the count starts
+    QString text(const ProgressWords &spoken = progressWords(QStringLiteral("en-GB"))) const
+    {
+        return progress.texts(spoken).progress;
+    }
+};
+
+constexpr double MiB = 1048576.0;
+
+} // namespace
+
+TEST(DownloadProgress, TheSpeedAndTimeLeftFollowTheMegabytesOnceSteady)
+{
+    const ProgressWords english = progressWords(QStringLiteral("en-GB"));
+    const ProgressWords german = progressWords(QStringLiteral("de-DE"));
+    const struct {
+        const char *what;
+        qint64 total;
+        qint64 before; // bytes already there when the reports start (a resumed download)
+        qint64 ms;
+        double bytesPerSecond;
+        const char *english;
+        const char *german;
+    } table[] = {
+        { "under two seconds: nothing yet", 512 * 1048576LL, 0, 1900, 42 * MiB, "80 MB / 512 MB", "80 MB / 512 MB" },
+        { "seconds", 512 * 1048576LL, 0, 11000, 42 * MiB, "462 MB / 512 MB \u00b7 42 MB/s \u00b7 about 1 s left",
+            "462 MB / 512 MB \u00b7 42 MB/s \u00b7 noch etwa 1 s" },
+        { "seconds, from a resumed file", 512 * 1048576LL, 50 * 1048576LL, 2000, 42 * MiB,
+            "134 MB / 512 MB \u00b7 42 MB/s \u00b7 about 9 s left",
+            "134 MB / 512 MB \u00b7 42 MB/s \u00b7 noch etwa 9 s" },
+        { "a decimal below 10 MB/s", 100 * 1048576LL, 0, 3000, 4.2 * MiB,
+            "13 MB / 100 MB \u00b7 4.2 MB/s \u00b7 about 21 s left", "13 MB / 100 MB \u00b7 4,2 MB/s \u00b7 noch etwa 21 s" },
+        { "under a minute", 100 * 1048576LL, 0, 2000, 1.8 * MiB,
+            "4 MB / 100 MB \u00b7 1.8 MB/s \u00b7 less than a minute left",
+            "4 MB / 100 MB \u00b7 1,8 MB/s \u00b7 noch weniger als eine Minute" },
+        { "minutes", 100 * 1048576LL, 0, 4000, 420 * 1024.0, "2 MB / 100 MB \u00b7 420 KB/s \u00b7 about 4 min left",
+            "2 MB / 100 MB \u00b7 420 KB/s \u00b7 noch etwa 4 min" },
+        { "hours and minutes", 1024 * 1048576LL, 0, 2000, 100 * 1024.0,
+            "0 MB / 1024 MB \u00b7 100 KB/s \u00b7 about 2 h 55 min left",
+            "0 MB / 1024 MB \u00b7 100 KB/s \u00b7 noch etwa 2 h 55 min" },
+        { "no total: the speed alone", -1, 0, 3000, 2 * MiB, "6 MB / 6 MB \u00b7 2.0 MB/s", "6 MB / 6 MB \u00b7 2,0 MB/s" },
+        { "thousands in the locale's form", 100'000 * 1048576LL, 0, 2000, 1500 * MiB,
+            "3000 MB / 100000 MB \u00b7 1,500 MB/s \u00b7 about 1 min left",
+            "3000 MB / 100000 MB \u00b7 1.500 MB/s \u00b7 noch etwa 1 min" },
+    };
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        TimedDownload download(row.total);
+        download.received = row.before;
+        download.start();
+        download.run(row.ms, row.bytesPerSecond);
+        EXPECT_EQ(download.text(english), QString::fromUtf8(row.english));
+        EXPECT_EQ(download.text(german), QString::fromUtf8(row.german));
+    }
+}
+
+TEST(DownloadProgress, TheSpeedIsSmoothedOverAFewSeconds)
+{
+    // Bursts: a tenth of a second with data, one without. The figure is the average, not a jump.
+    TimedDownload bursts;
+    bursts.start();
+    for (int i = 0; i < 30; ++i) {
+        bursts.run(100, 8 * MiB);
+        bursts.run(100, 0);
+        if (i >= 10) { // steady from two seconds on
+            const QString speed = bursts.text().section(QStringLiteral(" \u00b7 "), 1, 1);
+            EXPECT_TRUE(speed == QLatin1String("4.0 MB/s") || speed == QLatin1String("3.9 MB/s")) << i << " " << speed.toStdString();
+        }
+    }
+
+    // One spike of ten times the speed moves the figure a little; a lasting change comes through
+    // within a few seconds.
+    TimedDownload change(4096 * 1048576LL);
+    change.start();
+    change.run(6000, 4 * MiB);
+    change.run(100, 40 * MiB);
+    EXPECT_EQ(change.text().section(QStringLiteral(" \u00b7 "), 1, 1), QStringLiteral("5.2 MB/s"));
+    change.run(9000, 2 * MiB);
+    EXPECT_EQ(change.text().section(QStringLiteral(" \u00b7 "), 1, 1), QStringLiteral("2.2 MB/s"));
+}
+
+TEST(DownloadProgress, NothingOfTheTimeLeftWhileARetryWaitsOrSoonAfter)
+{
+    TimedDownload download;
+    download.start();
+    download.run(3000, 4 * MiB);
+    ASSERT_TRUE(download.text().contains(QStringLiteral("left")));
+    download.progress.retrying({ RetryNotice::Reason::ConnectionLost, 4, 2, 5 });
+    EXPECT_EQ(download.text(), QStringLiteral("12 MB / 512 MB"));
+    download.now += 4000;
+    download.progress.resuming(download.received);
+    EXPECT_EQ(download.text(), QStringLiteral("12 MB / 512 MB"));
+    // The measurement starts again: the wait counts for nothing, nor does the speed before it.
+    download.start();
+    download.run(1900, 4 * MiB);
+    EXPECT_EQ(download.text(), QStringLiteral("20 MB / 512 MB"));
+    download.run(200, 4 * MiB);
+    EXPECT_EQ(download.text(), QStringLiteral("20 MB / 512 MB \u00b7 4.0 MB/s \u00b7 about 2 min left"));
+    // Nor once the body is complete.
+    download.progress.installing();
+    EXPECT_EQ(download.text(), QStringLiteral("20 MB / 512 MB"));
+}
+
+TEST(DownloadProgress, AScreenReaderIsToldTheTimeLeftAtMostEveryTenSeconds)
+{
+    const ProgressWords english = progressWords(QStringLiteral("en-GB"));
+    TimedDownload download;
+    download.start();
+    download.run(1000, 1 * MiB);
+    EXPECT_EQ(download.progress.timeLeftToTell(english), QString()) << "not steady yet";
+    QStringList told;
+    for (int second = 1; second <= 25; ++second) {
+        download.run(1000, 1 * MiB);
+        const QString text = download.progress.timeLeftToTell(english);
+        if (!text.isEmpty())
+            told << QStringLiteral("%1: %2").arg(second).arg(text);
+    }
+    EXPECT_EQ(told, QStringList({ "1: about 9 min left", "11: about 8 min left", "21: about 8 min left" }));
+    download.progress.retrying({ RetryNotice::Reason::ConnectionLost, 4, 2, 5 });
+    download.now += 20000;
+    EXPECT_EQ(download.progress.timeLeftToTell(english), QString());
+
+    // Nearly there: the end is told soon enough, the figure not at all.
+    TimedDownload nearlyThere(12 * 1048576LL);
+    nearlyThere.start();
+    nearlyThere.run(3000, 1 * MiB);
+    EXPECT_TRUE(nearlyThere.text().endsWith(QStringLiteral("about 9 s left"))) << nearlyThere.text().toStdString();
+    EXPECT_EQ(nearlyThere.progress.timeLeftToTell(english), QString());
+}

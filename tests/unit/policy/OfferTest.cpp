@@ -175,6 +175,27 @@ TEST(Offer, APinHoldsEveryRunAndNothingLiftsIt)
     EXPECT_EQ(rows[0].statusText, QStringLiteral("Held"));
 }
 
+TEST(Offer, TheRowsOfferedAreThoseWithAnUpdateTheAskerMayHave)
+{
+    const auto named = [](const char *name, Release release) {
+        ProductRow made = row(release);
+        made.name = QLatin1String(name);
+        return made;
+    };
+    QList<ProductRow> rows { named("Lumora", { .rollout = nullptr }), named("Corvid", { .status = StatusKind::UpToDate }),
+        named("Bryn", { .rollout = nullptr, .status = StatusKind::UpdateToBuy }),
+        named("Skarvo", { .status = StatusKind::RequiresNewerOS }), named("Staged", { .published = afterDays(10) }) };
+    const OfferedRows offered = decideOffers(rows, Policy(), {}, {}, QStringLiteral("Held"), afterDays(0.5));
+    const auto names = [](const QList<ProductRow> &list) {
+        QStringList result;
+        for (const ProductRow &each : list)
+            result << each.name;
+        return result.join(QLatin1Char(','));
+    };
+    EXPECT_EQ(names(rowsOffered(rows, offered, true)), QStringLiteral("Lumora,Bryn"));
+    EXPECT_EQ(names(rowsOffered(rows, offered, false)), QStringLiteral("Lumora,Bryn,Staged"));
+}
+
 TEST(Offer, APersonsSkipHoldsThatVersionAndAReminderADay)
 {
     const QDateTime now = afterDays(30);

@@ -359,3 +359,18 @@ TEST_F(ProgressWindowTest, OneWindowAtATime)
     EXPECT_NE(windows->window(), nullptr);
     EXPECT_EQ(windows->current(), &second);
 }
+
+TEST_F(ProgressWindowTest, TheLongestProgressTextFitsBesideTheButton)
+{
+    // Megabytes, speed and time left at their widest, in either language: nothing is cut off.
+    wAutoUpdate &w = window();
+    const QFontMetrics metrics(w.stProgress->font());
+    for (const char *language : { "en-GB", "de-DE" }) {
+        const ProgressWords words = progressWords(QString::fromLatin1(language));
+        const QString longest = megabyteText(4999LL * 1048576, 5120LL * 1048576) + QStringLiteral(" \u00b7 ")
+            + speedText(999 * 1024.0, words.timeLeft.locale) + QStringLiteral(" \u00b7 ")
+            + timeLeftText(23 * 3600 + 58 * 60, words.timeLeft);
+        EXPECT_LE(metrics.horizontalAdvance(longest), w.stProgress->width())
+            << language << ": " << longest.toStdString() << " is " << metrics.horizontalAdvance(longest) << " wide";
+    }
+}

@@ -348,3 +348,107 @@ TEST(MainWindowEvaluation, ARefreshWhileTheFirstEvaluationsMessageIsOpenIsARefre
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.lstMain->rowCount(), 1);
 }
+
+TEST(MainWindowEvaluation, AScheduledRunNotifiesInsteadOfShowingItsWindow)
+{
+    enum Answer { NoAnswer, Show, Dismiss, PersonTookOver };
+    const struct {
+        const char *what;
+        kestrin::NoticeOutcome outcome;
+        Answer answer;
+        bool shown, closed;
+    } cases[] = {
+        {"no service: the window as before", kestrin::NoticeOutcome::ShowWindow, NoAnswer, true, false},
+        {"told lately: the run ends", kestrin::NoticeOutcome::EndQuietly, NoAnswer, false, true},
+        {"waiting for the answer", kestrin::NoticeOutcome::Wait, NoAnswer, false, false},
+        {"\"Show\": the window", kestrin::NoticeOutcome::Wait, Show, true, false},
+        {"dismissed: the run ends", kestrin::NoticeOutcome::Wait, Dismiss, false, true},
+        {"a person took the run over meanwhile", kestrin::NoticeOutcome::Wait, PersonTookOver, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowHarness harness;
+        harness.catalogue.obtain(kestrin::test::catalogueXml(
+            {product(harness, QStringLiteral("Lumora"), QStringLiteral("1.0.0"), QStringLiteral("2.0.0")),
+             product(harness, QStringLiteral("Corvid"), QStringLiteral("3.0.0"), QStringLiteral("3.0.0"))}));
+        harness.modes.isSilent = true;
+        harness.modes.isScheduled = true;
+        QList<kestrin::ProductRow> offered;
+        kestrin::NoticeAnswered answered;
+        harness.noticeInstead = [&](const QList<kestrin::ProductRow> &rows, kestrin::NoticeAnswered answer) {
+            offered = rows;
+            answered = std::move(answer);
+            return c.outcome;
+        };
+        frmMain &window = harness.make();
+        window.LoadXMLData(0);
+        ASSERT_EQ(offered.size(), 1) << "the rows offered, not the whole list";
+        EXPECT_EQ(offered[0].name, QStringLiteral("Lumora"));
+        switch (c.answer) {
+        case NoAnswer:
+            break;
+        case Show:
+            answered(true);
+            break;
+        case Dismiss:
+            answered(false);
+            break;
+        case PersonTookOver:
+            harness.modes.isSilent = false;
+            harness.modes.isScheduled = false;
+            window.show();
+            answered(false);
+            break;
+        }
+        harness.settle();
+        EXPECT_EQ(harness.destroyed, c.closed);
+        if (!c.closed) {
+            EXPECT_EQ(harness.window->isVisible(), c.shown);
+        }
+        if (c.answer == Show) {
+            EXPECT_FALSE(harness.modes.isSilent || harness.modes.isScheduled) << "a person's run from here on";
+        }
+        // An answer after the window has gone finds nothing to do.
+        if (c.closed && answered)
+            answered(true);
+    }
+}
+
+TEST(MainWindowEvaluation, AnUpdateThatDidNotCompleteIsToldOnceAfterTheListWithTryAgain)
+{
+    for (const bool tryAgain : {true, false}) {
+        SCOPED_TRACE(tryAgain ? "Try Again" : "Not Now");
+        WindowHarness harness;
+        harness.catalogue.obtain(kestrin::test::catalogueXml(
+            {product(harness, QStringLiteral("Corvid"), QStringLiteral("3.0.0"), QStringLiteral("3.2.0")),
+             product(harness, QStringLiteral("Lumora"), QStringLiteral("12.0.0"), QStringLiteral("12.1.0"))}));
+        int asked = 0;
+        harness.incompleteUpdate = [&](const QList<kestrin::ProductRow> &offered)
+            -> std::optional<std::pair<QString, QString>> {
+            ++asked;
+            if (asked > 1 || offered.size() != 2)
+                return std::nullopt;
+            return std::make_pair(QStringLiteral("The update of Lumora to 12.1.0 started on 12 December did not complete."),
+                                  QStringLiteral("Lumora"));
+        };
+        harness.messages.accepts = tryAgain;
+        frmMain &window = harness.make();
+        window.LoadXMLData(0);
+        ASSERT_EQ(harness.messages.shown.size(), 1);
+        EXPECT_EQ(harness.messages.shown[0].message,
+                  QStringLiteral("The update of Lumora to 12.1.0 started on 12 December did not complete."));
+        EXPECT_EQ(harness.messages.shown[0].caption, QStringLiteral("Try Again|Not Now"));
+        EXPECT_TRUE(harness.messages.shown[0].windowVisible) << "after the list has appeared";
+        if (tryAgain) {
+            ASSERT_EQ(harness.updates.size(), 1);
+            EXPECT_EQ(harness.updates[0]->name, QStringLiteral("Lumora"));
+            EXPECT_EQ(window.lstMain->selectedRow(), 1);
+        } else {
+            EXPECT_TRUE(harness.updates.isEmpty());
+        }
+        // A refresh of the list asks no more.
+        window.LoadXMLData(0);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(harness.messages.shown.size(), 1);
+    }
+}

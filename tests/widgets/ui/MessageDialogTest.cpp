@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,34 @@ TEST(MessageDialog, OneInformationalButtonWithTheTextsModalOverTheWindow)
     EXPECT_TRUE(seen[1].informativeText.isEmpty());
     EXPECT_EQ(seen[1].buttons, QStringList{QStringLiteral("I understand")});
     EXPECT_EQ(seen[1].modality, Qt::WindowModal);
+}
+
+TEST(MessageDialog, AQuestionHasTwoButtonsTheFirstTheDefaultEscapeTheSecond)
+{
+    kestrin::DialogMessagePresenter presenter(std::chrono::milliseconds(0));
+    QWidget window;
+    window.show();
+    const QString question = QStringLiteral("The update of Lumora to 12.1.0 started on 12 December did not complete.");
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Escape");
+        QStringList buttons;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            for (QAbstractButton *button : box->buttons())
+                buttons << button->text();
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        poll.start(5);
+        const bool accepted =
+            presenter.ask(&window, question, QString(), QStringLiteral("Try Again"), QStringLiteral("Not Now"));
+        EXPECT_EQ(accepted, key == Qt::Key_Return);
+        EXPECT_EQ(buttons.size(), 2);
+        EXPECT_TRUE(buttons.contains(QStringLiteral("Try Again")) && buttons.contains(QStringLiteral("Not Now")));
+    }
 }
 
 TEST(MessageDialog, ThePauseComesFirstAndKeepsTheEventLoopRunning)

@@ -92,9 +92,20 @@ public:
             onPresent();
     }
 
+    bool ask(QWidget *mainWindow, const QString &message, const QString &explanation, const QString &accept,
+             const QString &decline) override
+    {
+        shown.append({message, explanation, accept + QLatin1Char('|') + decline, mainWindow && mainWindow->isVisible()});
+        if (onPresent)
+            onPresent();
+        return accepts;
+    }
+
     QList<Shown> shown;
     // What happens while a message is open (the event loop runs then).
     std::function<void()> onPresent;
+    // The answer to a question: its first button.
+    bool accepts = false;
 };
 
 // One catalogue entry for the user's language.
@@ -162,7 +173,9 @@ public:
                                     .pictures = pictures,
                                     .answerWaitingRuns = answerWaitingRuns,
                                     .claim = claim,
-                                    .checkCompleted = [this] { ++checksCompleted; }};
+                                    .checkCompleted = [this] { ++checksCompleted; },
+                                    .noticeInstead = noticeInstead,
+                                    .incompleteUpdate = incompleteUpdate};
         window = new frmMain(modes, services);
         if (!launch)
             window->tmrLaunch->stop();
@@ -191,6 +204,8 @@ public:
     std::function<void()> answerWaitingRuns = [] {};
     // The run's claim, handed over when the installed copy takes over.
     ClaimHandOver claim;
+    std::function<NoticeOutcome(const QList<ProductRow> &, NoticeAnswered)> noticeInstead;
+    std::function<std::optional<std::pair<QString, QString>>(const QList<ProductRow> &)> incompleteUpdate;
     int adminChecks = 0;
     int checksCompleted = 0;
     bool windowVisibleAtAdminCheck = false;
