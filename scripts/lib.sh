@@ -57,6 +57,12 @@ kestrin_install_packages() {
 kestrin_build() {
   local dir=$1
   shift
+  # One compiler cache for every checkout and build folder of the project: what is compiled maps
+  # its folders out (cmake/Reproducible.cmake), so a fresh clone elsewhere (CI's) and a second
+  # build folder (the package comparison) reuse what another one compiled instead of compiling
+  # it again.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KESTRIN_ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+  export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:--ffile-prefix-map=*}"
   local configure=() targets=()
   while [ $# -gt 0 ]; do
     if [ "$1" = --target ]; then
