@@ -76,6 +76,8 @@ struct ProgressWords {
     QString resuming; // App.strResuming: [SIZE]
     // A size as the language writes it ("1.2 GB"); empty: whole megabytes.
     std::function<QString(qint64)> size;
+    // A count in the language's digits (Arabic's own, for one); empty: as megabytes() writes it.
+    std::function<QString(qint64)> number;
 };
 
 // The words of the user's language (or of `language`), from the program's texts.

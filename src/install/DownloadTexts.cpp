@@ -14,22 +14,31 @@ namespace kestrin {
 
 namespace {
 
-QLocale localeOf(const QString &language)
+constexpr double MiB = 1048576.0;
+constexpr double GiB = 1024.0 * MiB;
+
+// Sizes from just under a gigabyte on are told in gigabytes with one decimal.
+bool inGigabytes(qint64 bytes)
 {
-    // The numbers are written as the texts around them are: the spoken language's notation.
-    const QString spoken = spokenLanguage({ language.isEmpty() ? GlobalMod::strLanguage() : language });
-    return QLocale(spoken);
+    return double(bytes) >= GiB - 0.05 * GiB;
+}
+
+// `bytes` in the unit `gigabytes` names, in the language's notation ("1,5 Go" in French).
+QString sizeIn(qint64 bytes, bool gigabytes, const QString &language)
+{
+    const QLocale locale = spokenLocale(language);
+    if (!gigabytes)
+        return AppTexts::strSizeMegabytes(language).replace(QLatin1String("[NUMBER]"),
+            locale.toString(std::max<qint64>(0, qint64(std::llround(double(bytes) / MiB)))));
+    return AppTexts::strSizeGigabytes(language).replace(QLatin1String("[NUMBER]"),
+        locale.toString(double(bytes) / GiB, 'f', 1));
 }
 
 } // namespace
 
 QString sizeText(qint64 bytes, const QString &language)
 {
-    constexpr double MiB = 1048576.0;
-    constexpr double GiB = 1024.0 * MiB;
-    if (double(bytes) < GiB - 0.05 * GiB)
-        return QString::number(std::max<qint64>(0, qint64(std::llround(double(bytes) / MiB)))) + QStringLiteral(" MB");
-    return localeOf(language).toString(double(bytes) / GiB, 'f', 1) + QStringLiteral(" GB");
+    return sizeIn(bytes, inGigabytes(bytes), language);
 }
 
 QString userSentence(const DownloadFailure &failure, const QString &language)
@@ -64,17 +73,10 @@ QString userSentence(const DownloadFailure &failure, const QString &language)
             return AppTexts::strFailedNoSpaceLeft(language);
         {
             // Both figures in one unit, the one the larger needs.
-            const qint64 larger = std::max(failure.needed, failure.available);
-            const bool inGigabytes = sizeText(larger, language).endsWith(QLatin1String(" GB"));
-            const auto figure = [&](qint64 bytes) {
-                if (!inGigabytes)
-                    return sizeText(bytes, language);
-                return localeOf(language).toString(double(bytes) / (1024.0 * 1048576.0), 'f', 1)
-                    + QStringLiteral(" GB");
-            };
+            const bool gigabytes = inGigabytes(std::max(failure.needed, failure.available));
             return AppTexts::strFailedNoSpace(language)
-                .replace(QLatin1String("[NEEDED]"), figure(failure.needed))
-                .replace(QLatin1String("[FREE]"), figure(failure.available));
+                .replace(QLatin1String("[NEEDED]"), sizeIn(failure.needed, gigabytes, language))
+                .replace(QLatin1String("[FREE]"), sizeIn(failure.available, gigabytes, language));
         }
     case DownloadProblem::Differs:
         return AppTexts::strFailedDiffers(language);
@@ -108,6 +110,7 @@ ProgressWords progressWords(const QString &language)
     words.retryingBusy = AppTexts::strRetryingBusy(language);
     words.resuming = AppTexts::strResuming(language);
     words.size = [language](qint64 bytes) { return sizeText(bytes, language); };
+    words.number = [locale = spokenLocale(language)](qint64 count) { return locale.toString(count); };
     return words;
 }
 

@@ -214,8 +214,11 @@ TEST(MainWindow, TheFirstPreferredLanguageWeSpeakLabelsTheWindow)
         {{"en-GB", "de"}, "Available app updates:", "Update", "Installed version", "en-GB"},
         {{"en-US", "de-DE"}, "Available app updates:", "Update", "Installed version", "en-GB"},
         {{"de", "en"}, "Verfügbare App-Updates:", "Aktualisieren", "Installierte Version", "de-DE"},
-        {{"fr", "de"}, "Verfügbare App-Updates:", "Aktualisieren", "Installierte Version", "de-DE"},
-        {{"fr"}, "Available app updates:", "Update", "Installed version", "en-GB"},
+        {{"fi", "de"}, "Verfügbare App-Updates:", "Aktualisieren", "Installierte Version", "de-DE"},
+        {{"fi"}, "Available app updates:", "Update", "Installed version", "en-GB"},
+        {{"fr", "de"}, "Mises à jour d’apps disponibles\u00a0:", "Mettre à jour", "Version installée", "fr-FR"},
+        {{"ja-JP"}, "利用可能なアプリのアップデート：", "アップデート", "インストール済みのバージョン", "ja-JP"},
+        {{"ar"}, "تحديثات التطبيقات المتوفرة:", "تحديث", "الإصدار المثبت", "ar-SA"},
     };
     const auto removeTranslations = [] {
         for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
