@@ -225,7 +225,9 @@ void ProductList::mousePressEvent(QMouseEvent *event)
         const QModelIndex index = indexAt(at);
         if (index.isValid()) {
             const QRect cell = visualRect(index);
-            emit cellPressed(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top());
+            // The cell's design is measured from its leading edge: the right one in a mirrored list.
+            const int x = isRightToLeft() ? cell.right() - at.x() : at.x() - cell.left();
+            emit cellPressed(index.row(), index.column(), x, at.y() - cell.top());
         }
     }
     QTreeWidget::mousePressEvent(event);
@@ -263,7 +265,8 @@ void ProductList::openContextMenuFromKeyboard()
     if (row < 0)
         return;
     const QRect cell = cellRect(row, 0);
-    emit contextMenuWanted(row, viewport()->mapToGlobal(QPoint(cell.left() + cell.height(), cell.bottom())));
+    const int x = isRightToLeft() ? cell.right() - cell.height() : cell.left() + cell.height();
+    emit contextMenuWanted(row, viewport()->mapToGlobal(QPoint(x, cell.bottom())));
 }
 
 void ProductList::mouseDoubleClickEvent(QMouseEvent *event)
@@ -368,7 +371,10 @@ void ProductListDelegate::paintStatusIcons(QPainter *painter, const QRect &cell,
         const QPixmap picture = m_list.pictures().pixmap(name, ratio);
         if (picture.isNull())
             throw Error(QStringLiteral("the picture %1 cannot be loaded").arg(name));
-        painter->drawPixmap(cell.topLeft() + QPoint(x, 0), picture);
+        // Mirrored in a right-to-left list: the icons keep their distance from the cell's far end.
+        const int width = qRound(picture.deviceIndependentSize().width());
+        const int left = m_list.isRightToLeft() ? cell.width() - x - width : x;
+        painter->drawPixmap(cell.topLeft() + QPoint(left, 0), picture);
     };
     draw(statusPicture, geometry.statusIconX);
     if (!product->releaseNotesURL.isEmpty())
