@@ -63,6 +63,25 @@ QString spokenLanguage(const QStringList &preferredLanguages)
     return QString::fromLatin1(kBuiltInLanguage);
 }
 
+QString englishText(const char *key)
+{
+    static const struct {
+        const char *key;
+        const char *english;
+    } texts[] = {
+#define KESTRIN_APP_TEXT_ROW(name, text) {"App." #name, text},
+        KESTRIN_APP_TEXTS(KESTRIN_APP_TEXT_ROW)
+#undef KESTRIN_APP_TEXT_ROW
+#define KESTRIN_GLOBALMOD_TEXT_ROW(name, text) {"GlobalMod." #name, text},
+        KESTRIN_GLOBALMOD_TEXTS(KESTRIN_GLOBALMOD_TEXT_ROW)
+#undef KESTRIN_GLOBALMOD_TEXT_ROW
+    };
+    for (const auto &text : texts)
+        if (qstrcmp(key, text.key) == 0)
+            return QString::fromUtf8(text.english);
+    return {};
+}
+
 QStringList spokenLanguages()
 {
     QStringList names;

@@ -90,6 +90,9 @@ QString localizedString(const char *key, const char *defaultText, const QString 
 // reader of traditional ones goes on to the next language on the list.
 QString spokenLanguage(const QStringList &preferredLanguages);
 
+// The English text of `key` ("App.strName"); empty for a key the program does not have.
+QString englishText(const char *key);
+
 // The languages the program speaks, as spokenLanguage() names them, English first.
 QStringList spokenLanguages();
 

@@ -216,6 +216,29 @@ StatusCellGeometry ProductList::statusGeometry() const
     return statusCellGeometry(header()->sectionSize(statusColumn), info.width(), download.width());
 }
 
+int ProductList::widthForTexts() const
+{
+    const QHeaderView &heading = *header();
+    const int headingMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &heading);
+    // The platform's item painting keeps this much clear on either side of a cell's text.
+    const int cellMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    QList<int> needed(columns, 0);
+    for (int column = 0; column < columns; ++column)
+        needed[column] = heading.fontMetrics().horizontalAdvance(headerItem()->text(column)) + headingMargins;
+    const int iconRoom = heading.sectionSize(statusColumn) - statusGeometry().statusIconX;
+    for (int row = 0; row < rowCount(); ++row) {
+        QFont font = this->font();
+        font.setBold(isBoldCell(row, statusColumn));
+        const QString text = cellText(row, statusColumn);
+        int width = QFontMetrics(font).horizontalAdvance(text) + cellMargins;
+        if (statusCellKind(text) != StatusCellKind::Other)
+            width += iconRoom;
+        needed[statusColumn] = std::max(needed[statusColumn], width);
+    }
+    // Its frame, and room for the scroll bar, which comes with more rows than the list shows.
+    return listWidthFor(needed) + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 void ProductList::mousePressEvent(QMouseEvent *event)
 {
     // A press that the double-click handling of the base class passes back here is the second click

@@ -122,6 +122,7 @@ frmMain::Evaluated frmMain::evaluate(int row)
         if (!evaluation.ranToItsEnd()) {
             // The rows made before the failure stay, unsorted; nothing after it happens.
             addRows(*lstMain, evaluation.rows);
+            fitToTexts();
             GlobalMod::DebugPrint(kestrin::errorReport(QStringLiteral("frmMain.LoadXMLData"),
                                                        evaluation.error->number, evaluation.error->message));
             return Evaluated::NotReadable;
@@ -133,6 +134,7 @@ frmMain::Evaluated frmMain::evaluate(int row)
 
         kestrin::sortRows(evaluation.rows);
         addRows(*lstMain, evaluation.rows);
+        fitToTexts();
         if (lstMain->rowCount() > 0)
             lstMain->selectRow(row);
 

@@ -458,7 +458,8 @@ def check_language(sandbox, desktop, pyatspi, folder, language, scale):
         picture = os.path.join(folder, f"main-{label}.png")
         settled_screenshot(desktop, picture, (x, y, width, height))
         crop(picture, (x, y, width, height))
-        check((width, height) == (816 * scale, 273 * scale), f"{label}: the window is {width}x{height} pixels")
+        # As designed, or wider where the language's texts need it.
+        check(width >= 816 * scale and height == 273 * scale, f"{label}: the window is {width}x{height} pixels")
         fx, fy, fw, fh = reader.extents(frame)
         for node in reader.walk(frame):
             if node is frame or "showing" not in reader.states(node) or node.getRoleName() == "table cell":
