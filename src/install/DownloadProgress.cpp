@@ -134,7 +134,12 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
         const BarRange range = barRange(m_received, m_total);
         texts.barMaximum = range.maximum;
         texts.barValue = range.value;
-        texts.progress = megabyteText(m_received, m_total);
+        const qint64 shownTotal = m_total < 0 ? m_received : m_total;
+        const auto inUnit = [&](qint64 bytes) {
+            return QString(words.megabytes).replace(QLatin1String("[NUMBER]"), megabytesIn(words, bytes));
+        };
+        texts.progress = words.megabytes.isEmpty() ? megabyteText(m_received, m_total)
+                                                   : inUnit(m_received) + QStringLiteral(" / ") + inUnit(shownTotal);
         texts.barDetail = QString(words.megabytesOf)
                               .replace(QLatin1String("[RECEIVED]"), megabytesIn(words, m_received))
                               .replace(QLatin1String("[TOTAL]"), megabytesIn(words, m_total < 0 ? m_received : m_total));

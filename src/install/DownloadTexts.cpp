@@ -14,6 +14,14 @@ namespace kestrin {
 
 namespace {
 
+// The language's digits and decimal sign, without a thousands separator: "1229 MB" as before.
+QLocale countingLocale(const QString &language)
+{
+    QLocale locale = spokenLocale(language);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
 constexpr double MiB = 1048576.0;
 constexpr double GiB = 1024.0 * MiB;
 
@@ -26,7 +34,7 @@ bool inGigabytes(qint64 bytes)
 // `bytes` in the unit `gigabytes` names, in the language's notation ("1,5 Go" in French).
 QString sizeIn(qint64 bytes, bool gigabytes, const QString &language)
 {
-    const QLocale locale = spokenLocale(language);
+    const QLocale locale = countingLocale(language);
     if (!gigabytes)
         return AppTexts::strSizeMegabytes(language).replace(QLatin1String("[NUMBER]"),
             locale.toString(std::max<qint64>(0, qint64(std::llround(double(bytes) / MiB)))));
@@ -110,7 +118,8 @@ ProgressWords progressWords(const QString &language)
     words.retryingBusy = AppTexts::strRetryingBusy(language);
     words.resuming = AppTexts::strResuming(language);
     words.size = [language](qint64 bytes) { return sizeText(bytes, language); };
-    words.number = [locale = spokenLocale(language)](qint64 count) { return locale.toString(count); };
+    words.number = [locale = countingLocale(language)](qint64 count) { return locale.toString(count); };
+    words.megabytes = AppTexts::strSizeMegabytes(language);
     return words;
 }
 
