@@ -1,12 +1,15 @@
-// Texts that fit: the main window in every language the program speaks, and in a pseudo-language
-// (each English text 40 % longer, its letters accented and the whole bracketed, as translators'
-// tools make them), shows every label, button, column heading and cell whole: each widget's size
-// hint within its shown size, each cell's painted text within its column (the status text before
-// the icons). Registered twice, at 100 % and at 200 % (QT_SCALE_FACTOR=2). With
-// KESTRIN_SCREENSHOT_DIR naming a folder it also saves a picture of each, for a person to look at.
+// Texts that fit: the main window and the progress window in every language the program speaks,
+// and in a pseudo-language (each English text 40 % longer, its letters accented and the whole
+// bracketed, as translators' tools make them), show every label, button, column heading and cell
+// whole: each widget's size hint within its shown size, each cell's painted text within its column
+// (the status text before the icons). Registered twice, at 100 % and at 200 %
+// (QT_SCALE_FACTOR=2). With KESTRIN_SCREENSHOT_DIR naming a folder it also saves a picture of
+// each, for a person to look at.
+#include "DownloadFailure.h"
 #include "StatusCell.h"
 #include "Texts.h"
 #include "WindowHarness.h"
+#include "wAutoUpdate.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -70,8 +73,8 @@ void removeTranslations()
     }
 }
 
-// What of the window's texts does not fit, one line each.
-QStringList cutTexts(frmMain &window)
+// What of the window's labels and buttons does not fit, one line each.
+QStringList cutControls(QWidget &window)
 {
     QStringList cut;
     for (QLabel *label : window.findChildren<QLabel *>()) {
@@ -93,6 +96,13 @@ QStringList cutTexts(frmMain &window)
                        .arg(button->sizeHint().width())
                        .arg(button->width());
     }
+    return cut;
+}
+
+// What of the main window's texts does not fit: its controls, headings and cells.
+QStringList cutTexts(frmMain &window)
+{
+    QStringList cut = cutControls(window);
     kestrin::ProductList &list = *window.lstMain;
     const QHeaderView &header = *list.header();
     // A heading's text between the margins the platform's header painting keeps.
@@ -168,6 +178,29 @@ TEST(TextsFit, EveryLanguageAndThePseudoLanguageShowTheirTextsWhole)
                 window.grab().save(QDir(folder).filePath(
                     QStringLiteral("main-%1-%2-%3.png").arg(language).arg(size.width()).arg(scale)));
         }
+
+        // The progress window in each of its states with a title of its own, the longest failure
+        // sentence among them.
+        wAutoUpdate progress([] {}, &window);
+        progress.show();
+        const auto check = [&](const char *state) {
+            QCoreApplication::processEvents();
+            EXPECT_EQ(cutControls(progress).join(u'\n').toStdString(), "")
+                << language.toStdString() << ", progress window " << state << ", " << scale.toStdString() << " %";
+        };
+        progress.Downloading(QStringLiteral("Lumora Photo"), QStringLiteral("4.2.0"));
+        progress.ReceivingProgressed(1288490189, 2 * 1073741824LL);
+        check("downloading");
+        progress.Retrying({kestrin::RetryNotice::Reason::ConnectionLost, 30, 4, 5});
+        check("retrying after a lost connection");
+        progress.Retrying({kestrin::RetryNotice::Reason::ServerBusy, 30, 4, 5});
+        check("retrying for a busy server");
+        progress.Resuming(1288490189);
+        check("resuming");
+        progress.TransferFailed(kestrin::userSentence({kestrin::DownloadProblem::BadCatalogueDigest}));
+        check("failed");
+        if (!folder.isEmpty())
+            progress.grab().save(QDir(folder).filePath(QStringLiteral("progress-%1-%2.png").arg(language, scale)));
     }
     removeTranslations();
 }
