@@ -3,7 +3,7 @@
 #
 # On Apple the target itself is the bundle (MACOSX_BUNDLE). On Linux the build tree and
 # `cmake --install` lay out the same folder: Contents/MacOS/Kestrin, Contents/Info.plist,
-# Contents/Resources/{Kestrin.icns,en.lproj,de.lproj}; build/kestrin stays as a convenience.
+# Contents/Resources/{Kestrin.icns,<language>.lproj}; build/kestrin stays as a convenience.
 # The Info.plist comes from one template, resources/bundle/Info.plist.in.
 
 set(KESTRIN_BUILD_NUMBER "${PROJECT_VERSION}" CACHE STRING
@@ -12,6 +12,14 @@ set(KESTRIN_BUNDLE_BUILD "${KESTRIN_BUILD_NUMBER}")
 
 set(_bundle_source "${PROJECT_SOURCE_DIR}/resources/bundle")
 set(_bundle_plist "${KESTRIN_GENERATED_DIR}/Info.plist")
+# The languages the program speaks, as macOS names its localizations (the translations under
+# resources/i18n are the same twelve): Info.plist's list and one <language>.lproj each.
+set(_localizations en de fr es it nl pt-BR sv ja zh-Hans ko ar)
+set(KESTRIN_BUNDLE_LOCALIZATIONS "")
+foreach(_language IN LISTS _localizations)
+  string(APPEND KESTRIN_BUNDLE_LOCALIZATIONS "\t\t<string>${_language}</string>\n")
+endforeach()
+string(STRIP "${KESTRIN_BUNDLE_LOCALIZATIONS}" KESTRIN_BUNDLE_LOCALIZATIONS)
 configure_file("${_bundle_source}/Info.plist.in" "${_bundle_plist}" @ONLY)
 
 # --- The icon, drawn at build time from the logo's SVG -------------------------------------------
@@ -33,16 +41,19 @@ add_custom_command(
 add_custom_target(kestrin_icons DEPENDS "${_icon_dir}/Kestrin.icns" "${_icon_dir}/kestrin.svg" ${_icon_pngs})
 add_dependencies(kestrin kestrin_icons)
 
-set(_lproj_files "${_bundle_source}/en.lproj/InfoPlist.strings" "${_bundle_source}/de.lproj/InfoPlist.strings")
+set(_lproj_files "")
+foreach(_language IN LISTS _localizations)
+  list(APPEND _lproj_files "${_bundle_source}/${_language}.lproj/InfoPlist.strings")
+endforeach()
 
 if(APPLE)
   target_sources(kestrin PRIVATE "${_icon_dir}/Kestrin.icns" ${_lproj_files})
   set_source_files_properties("${_icon_dir}/Kestrin.icns" PROPERTIES
                               GENERATED TRUE MACOSX_PACKAGE_LOCATION Resources)
-  set_source_files_properties("${_bundle_source}/en.lproj/InfoPlist.strings" PROPERTIES
-                              MACOSX_PACKAGE_LOCATION Resources/en.lproj)
-  set_source_files_properties("${_bundle_source}/de.lproj/InfoPlist.strings" PROPERTIES
-                              MACOSX_PACKAGE_LOCATION Resources/de.lproj)
+  foreach(_language IN LISTS _localizations)
+    set_source_files_properties("${_bundle_source}/${_language}.lproj/InfoPlist.strings" PROPERTIES
+                                MACOSX_PACKAGE_LOCATION Resources/${_language}.lproj)
+  endforeach()
   set_target_properties(kestrin PROPERTIES
     MACOSX_BUNDLE TRUE
     OUTPUT_NAME "${KESTRIN_BUNDLE_EXECUTABLE}"
@@ -57,14 +68,19 @@ endif()
 
 # Linux: the same folder, next to build/kestrin.
 set(_bundle "${CMAKE_BINARY_DIR}/Kestrin.app")
+set(_lproj_commands "")
+foreach(_language IN LISTS _localizations)
+  list(APPEND _lproj_commands
+       COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/Contents/Resources/${_language}.lproj"
+       COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${_bundle_source}/${_language}.lproj/InfoPlist.strings"
+               "${_bundle}/Contents/Resources/${_language}.lproj/")
+endforeach()
 add_custom_command(TARGET kestrin POST_BUILD
-  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/Contents/MacOS" "${_bundle}/Contents/Resources/en.lproj"
-          "${_bundle}/Contents/Resources/de.lproj"
+  COMMAND "${CMAKE_COMMAND}" -E make_directory "${_bundle}/Contents/MacOS" "${_bundle}/Contents/Resources"
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different "$<TARGET_FILE:kestrin>" "${_bundle}/Contents/MacOS/${KESTRIN_BUNDLE_EXECUTABLE}"
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${_bundle_plist}" "${_bundle}/Contents/Info.plist"
   COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${_icon_dir}/Kestrin.icns" "${_bundle}/Contents/Resources/Kestrin.icns"
-  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${_bundle_source}/en.lproj/InfoPlist.strings" "${_bundle}/Contents/Resources/en.lproj/"
-  COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${_bundle_source}/de.lproj/InfoPlist.strings" "${_bundle}/Contents/Resources/de.lproj/"
+  ${_lproj_commands}
   COMMENT "Laying out Kestrin.app"
   VERBATIM)
 
@@ -79,5 +95,7 @@ install(CODE "if(CMAKE_INSTALL_DO_STRIP)
 endif()")
 install(FILES "${_bundle_plist}" DESTINATION "${KESTRIN_INSTALL_BUNDLE}/Contents")
 install(FILES "${_icon_dir}/Kestrin.icns" DESTINATION "${KESTRIN_INSTALL_BUNDLE}/Contents/Resources")
-install(FILES "${_bundle_source}/en.lproj/InfoPlist.strings" DESTINATION "${KESTRIN_INSTALL_BUNDLE}/Contents/Resources/en.lproj")
-install(FILES "${_bundle_source}/de.lproj/InfoPlist.strings" DESTINATION "${KESTRIN_INSTALL_BUNDLE}/Contents/Resources/de.lproj")
+foreach(_language IN LISTS _localizations)
+  install(FILES "${_bundle_source}/${_language}.lproj/InfoPlist.strings"
+          DESTINATION "${KESTRIN_INSTALL_BUNDLE}/Contents/Resources/${_language}.lproj")
+endforeach()

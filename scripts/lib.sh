@@ -10,7 +10,7 @@ KESTRIN_PACKAGES=(
   libqt6svg6 qt6-qpa-plugins libgl-dev
   libgtest-dev googletest
   clang libclang-rt-14-dev clang-tidy
-  xvfb xauth imagemagick x11-apps
+  xvfb xauth imagemagick x11-apps fonts-droid-fallback
   openssl curl ca-certificates python3 procps util-linux mount
   libcurl4-openssl-dev libproxy-dev
   at-spi2-core python3-pyatspi dbus xdotool orca speech-dispatcher openbox

@@ -354,6 +354,16 @@
         <translation>Nicht jetzt</translation>
     </message>
     <message>
+        <source>App.strSizeMegabytes</source>
+        <extracomment>English: [NUMBER] MB</extracomment>
+        <translation>[NUMBER] MB</translation>
+    </message>
+    <message>
+        <source>App.strSizeGigabytes</source>
+        <extracomment>English: [NUMBER] GB</extracomment>
+        <translation>[NUMBER] GB</translation>
+    </message>
+    <message>
         <source>GlobalMod.strError</source>
         <extracomment>English: Error</extracomment>
         <translation>Fehler</translation>

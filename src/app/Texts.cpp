@@ -35,15 +35,66 @@ QString translatedFor(const char *key, const QString &language)
 }
 } // namespace
 
+namespace {
+// The translations we ship, with the language each serves. Brazilian Portuguese and simplified
+// Chinese carry their country in the name, as the catalogue's codes and the bundle's folders do.
+struct Spoken {
+    QLocale::Language language;
+    const char *name;
+};
+constexpr Spoken kSpoken[] = {
+    {QLocale::English, "en"},  {QLocale::German, "de"},     {QLocale::French, "fr"},  {QLocale::Spanish, "es"},
+    {QLocale::Italian, "it"},  {QLocale::Dutch, "nl"},      {QLocale::Portuguese, "pt_BR"},
+    {QLocale::Swedish, "sv"},  {QLocale::Japanese, "ja"},   {QLocale::Chinese, "zh_CN"},
+    {QLocale::Korean, "ko"},   {QLocale::Arabic, "ar"},
+};
+} // namespace
+
 QString spokenLanguage(const QStringList &preferredLanguages)
 {
-    static const QList<QLocale::Language> spoken{QLocale::English, QLocale::German};
     for (const QString &tag : preferredLanguages) {
-        const QLocale::Language language = QLocale(tag).language();
-        if (spoken.contains(language))
-            return QLocale::languageToCode(language);
+        const QLocale locale(tag);
+        if (locale.language() == QLocale::Chinese && locale.script() != QLocale::SimplifiedHanScript)
+            continue;
+        for (const Spoken &spoken : kSpoken)
+            if (spoken.language == locale.language())
+                return QString::fromLatin1(spoken.name);
     }
     return QString::fromLatin1(kBuiltInLanguage);
+}
+
+QString englishText(const char *key)
+{
+    static const struct {
+        const char *key;
+        const char *english;
+    } texts[] = {
+#define KESTRIN_APP_TEXT_ROW(name, text) {"App." #name, text},
+        KESTRIN_APP_TEXTS(KESTRIN_APP_TEXT_ROW)
+#undef KESTRIN_APP_TEXT_ROW
+#define KESTRIN_GLOBALMOD_TEXT_ROW(name, text) {"GlobalMod." #name, text},
+        KESTRIN_GLOBALMOD_TEXTS(KESTRIN_GLOBALMOD_TEXT_ROW)
+#undef KESTRIN_GLOBALMOD_TEXT_ROW
+    };
+    for (const auto &text : texts)
+        if (qstrcmp(key, text.key) == 0)
+            return QString::fromUtf8(text.english);
+    return {};
+}
+
+QStringList spokenLanguages()
+{
+    QStringList names;
+    for (const Spoken &spoken : kSpoken)
+        names.append(QString::fromLatin1(spoken.name));
+    return names;
+}
+
+QLocale spokenLocale(const QString &language)
+{
+    // strLanguage's code ("fr-FR", "ar-SA") rather than the bare language: QLocale("ar") would be
+    // Egypt's, and the catalogue's code is the country the translation was written for.
+    return QLocale(GlobalMod::strLanguage(language));
 }
 
 QString localizedString(const char *key, const char *defaultText, const QString &language)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -79,7 +80,9 @@
     X(strShow, "Show")                                                                                    \
     X(strIncompleteUpdate, "The update of [NAME] to [VERSION] started on [DATE] did not complete.")       \
     X(strTryAgain, "Try Again")                                                                           \
-    X(strNotNow, "Not Now")
+    X(strNotNow, "Not Now")                                                                            \
+    X(strSizeMegabytes, "[NUMBER] MB")                                                                    \
+    X(strSizeGigabytes, "[NUMBER] GB")
 
 #define KESTRIN_GLOBALMOD_TEXTS(X)                                                                        \
     X(strError, "Error")                                                                                  \
@@ -94,8 +97,21 @@ QString localizedString(const char *key, const char *defaultText, const QString 
 
 // The language the program speaks to a user who prefers `preferredLanguages` (most preferred
 // first, as QLocale::uiLanguages lists them): the first of them that the program speaks decides,
-// as macOS picks among a bundle's localizations. "en" (built in) or "de"; "en" when none fits.
+// as macOS picks among a bundle's localizations. The name of its translation: "en" (built in),
+// "de", "fr", "es", "it", "nl", "pt_BR", "sv", "ja", "zh_CN", "ko" or "ar"; "en" when none fits.
+// Portuguese of any country is spoken in Brazil's; Chinese only in simplified characters, so a
+// reader of traditional ones goes on to the next language on the list.
 QString spokenLanguage(const QStringList &preferredLanguages);
+
+// The English text of `key` ("App.strName"); empty for a key the program does not have.
+QString englishText(const char *key);
+
+// The languages the program speaks, as spokenLanguage() names them, English first.
+QStringList spokenLanguages();
+
+// The locale numbers and sizes are written in for `language` (empty: the user's language, as
+// strLanguage names it), so that they read as the texts around them do.
+QLocale spokenLocale(const QString &language = {});
 
 // Installs on the running application the translation for spokenLanguage(preferredLanguages).
 // Returns whether one was installed; for English none is needed, every text is its default.

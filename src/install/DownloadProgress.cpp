@@ -33,6 +33,20 @@ QString megabyteText(qint64 received, qint64 total)
     return megabytes(received) + QStringLiteral(" MB / ") + megabytes(shownTotal) + QStringLiteral(" MB");
 }
 
+namespace {
+
+QString numberIn(const ProgressWords &words, qint64 count)
+{
+    return words.number ? words.number(count) : QString::number(count);
+}
+
+QString megabytesIn(const ProgressWords &words, qint64 bytes)
+{
+    return words.number ? words.number(megabytes(bytes).toLongLong()) : megabytes(bytes);
+}
+
+} // namespace
+
 DownloadProgress::DownloadProgress(Clock now)
     : m_now(std::move(now))
 {
@@ -134,10 +148,15 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
         const BarRange range = barRange(m_received, m_total);
         texts.barMaximum = range.maximum;
         texts.barValue = range.value;
-        texts.progress = megabyteText(m_received, m_total);
+        const qint64 shownTotal = m_total < 0 ? m_received : m_total;
+        const auto inUnit = [&](qint64 bytes) {
+            return QString(words.megabytes).replace(QLatin1String("[NUMBER]"), megabytesIn(words, bytes));
+        };
+        texts.progress = words.megabytes.isEmpty() ? megabyteText(m_received, m_total)
+                                                   : inUnit(m_received) + QStringLiteral(" / ") + inUnit(shownTotal);
         texts.barDetail = QString(words.megabytesOf)
-                              .replace(QLatin1String("[RECEIVED]"), megabytes(m_received))
-                              .replace(QLatin1String("[TOTAL]"), megabytes(m_total < 0 ? m_received : m_total));
+                              .replace(QLatin1String("[RECEIVED]"), megabytesIn(words, m_received))
+                              .replace(QLatin1String("[TOTAL]"), megabytesIn(words, m_total < 0 ? m_received : m_total));
     }
     switch (shown) {
     case ProgressState::Created:
@@ -146,9 +165,9 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
     case ProgressState::Downloading:
         if (m_retry) {
             texts.title = QString(m_retry->reason == RetryNotice::Reason::ServerBusy ? words.retryingBusy : words.retryingLost)
-                              .replace(QLatin1String("[SECONDS]"), QString::number(m_retry->seconds))
-                              .replace(QLatin1String("[ATTEMPTS]"), QString::number(m_retry->attempts))
-                              .replace(QLatin1String("[ATTEMPT]"), QString::number(m_retry->attempt));
+                              .replace(QLatin1String("[SECONDS]"), numberIn(words, m_retry->seconds))
+                              .replace(QLatin1String("[ATTEMPTS]"), numberIn(words, m_retry->attempts))
+                              .replace(QLatin1String("[ATTEMPT]"), numberIn(words, m_retry->attempt));
         } else if (m_resumingAt) {
             const QString at = words.size ? words.size(*m_resumingAt) : megabytes(*m_resumingAt) + QStringLiteral(" MB");
             texts.title = QString(words.resuming).replace(QLatin1String("[SIZE]"), at);

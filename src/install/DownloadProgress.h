@@ -79,6 +79,10 @@ struct ProgressWords {
     std::function<QString(qint64)> size;
     // The time left, and the locale that writes it and the speed.
     TimeLeftWords timeLeft;
+    // A count in the language's digits (Arabic's own, for one); empty: as megabytes() writes it.
+    std::function<QString(qint64)> number;
+    // App.strSizeMegabytes, "[NUMBER] MB" in the language's unit; empty: megabyteText() as it is.
+    QString megabytes;
 };
 
 // The words of the user's language (or of `language`), from the program's texts.

@@ -14,22 +14,39 @@ namespace kestrin {
 
 namespace {
 
-QLocale localeOf(const QString &language)
+// The language's digits and decimal sign, without a thousands separator: "1229 MB" as before.
+QLocale countingLocale(const QString &language)
 {
-    // The numbers are written as the texts around them are: the spoken language's notation.
-    const QString spoken = spokenLanguage({ language.isEmpty() ? GlobalMod::strLanguage() : language });
-    return QLocale(spoken);
+    QLocale locale = spokenLocale(language);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+constexpr double MiB = 1048576.0;
+constexpr double GiB = 1024.0 * MiB;
+
+// Sizes from just under a gigabyte on are told in gigabytes with one decimal.
+bool inGigabytes(qint64 bytes)
+{
+    return double(bytes) >= GiB - 0.05 * GiB;
+}
+
+// `bytes` in the unit `gigabytes` names, in the language's notation ("1,5 Go" in French).
+QString sizeIn(qint64 bytes, bool gigabytes, const QString &language)
+{
+    const QLocale locale = countingLocale(language);
+    if (!gigabytes)
+        return AppTexts::strSizeMegabytes(language).replace(QLatin1String("[NUMBER]"),
+            locale.toString(std::max<qint64>(0, qint64(std::llround(double(bytes) / MiB)))));
+    return AppTexts::strSizeGigabytes(language).replace(QLatin1String("[NUMBER]"),
+        locale.toString(double(bytes) / GiB, 'f', 1));
 }
 
 } // namespace
 
 QString sizeText(qint64 bytes, const QString &language)
 {
-    constexpr double MiB = 1048576.0;
-    constexpr double GiB = 1024.0 * MiB;
-    if (double(bytes) < GiB - 0.05 * GiB)
-        return QString::number(std::max<qint64>(0, qint64(std::llround(double(bytes) / MiB)))) + QStringLiteral(" MB");
-    return localeOf(language).toString(double(bytes) / GiB, 'f', 1) + QStringLiteral(" GB");
+    return sizeIn(bytes, inGigabytes(bytes), language);
 }
 
 QString userSentence(const DownloadFailure &failure, const QString &language)
@@ -64,17 +81,10 @@ QString userSentence(const DownloadFailure &failure, const QString &language)
             return AppTexts::strFailedNoSpaceLeft(language);
         {
             // Both figures in one unit, the one the larger needs.
-            const qint64 larger = std::max(failure.needed, failure.available);
-            const bool inGigabytes = sizeText(larger, language).endsWith(QLatin1String(" GB"));
-            const auto figure = [&](qint64 bytes) {
-                if (!inGigabytes)
-                    return sizeText(bytes, language);
-                return localeOf(language).toString(double(bytes) / (1024.0 * 1048576.0), 'f', 1)
-                    + QStringLiteral(" GB");
-            };
+            const bool gigabytes = inGigabytes(std::max(failure.needed, failure.available));
             return AppTexts::strFailedNoSpace(language)
-                .replace(QLatin1String("[NEEDED]"), figure(failure.needed))
-                .replace(QLatin1String("[FREE]"), figure(failure.available));
+                .replace(QLatin1String("[NEEDED]"), sizeIn(failure.needed, gigabytes, language))
+                .replace(QLatin1String("[FREE]"), sizeIn(failure.available, gigabytes, language));
         }
     case DownloadProblem::Differs:
         return AppTexts::strFailedDiffers(language);
@@ -112,7 +122,9 @@ ProgressWords progressWords(const QString &language)
     words.timeLeft.underMinute = AppTexts::strTimeLeftUnderMinute(language);
     words.timeLeft.minutes = AppTexts::strTimeLeftMinutes(language);
     words.timeLeft.hours = AppTexts::strTimeLeftHours(language);
-    words.timeLeft.locale = localeOf(language);
+    words.timeLeft.locale = spokenLocale(language);
+    words.number = [locale = countingLocale(language)](qint64 count) { return locale.toString(count); };
+    words.megabytes = AppTexts::strSizeMegabytes(language);
     return words;
 }
 

@@ -14,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+
 using kestrin::guarded;
 
 namespace {
@@ -54,6 +56,9 @@ template <typename W> W *named(W *widget, const char *name)
     widget->setObjectName(QLatin1String(name));
     return widget;
 }
+// Where the title stands in the design.
+constexpr QRect titleDesign { 20, 17, 360, 20 };
+
 } // namespace
 
 wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
@@ -88,11 +93,14 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
     new kestrin::FocusRing(btnCancel);
 
     auto *layout = new kestrin::AnchorLayout(designSize, this);
+    // At the design's size as drawn; widened for a long title (fitToTitle), the title and the bar
+    // grow with it and the button keeps to the right edge.
     const Qt::Edges topLeft = Qt::LeftEdge | Qt::TopEdge;
-    layout->addAnchored(stTitle, { 20, 17, 360, 20 }, topLeft);
-    layout->addAnchored(pbDownload, { 20, 49, 360, 20 }, topLeft);
+    const Qt::Edges across = topLeft | Qt::RightEdge;
+    layout->addAnchored(stTitle, titleDesign, across);
+    layout->addAnchored(pbDownload, { 20, 49, 360, 20 }, across);
     layout->addAnchored(stProgress, { 20, 70, 253, 20 }, topLeft);
-    layout->addAnchored(btnCancel, { 300, 81, 80, 20 }, topLeft);
+    layout->addAnchored(btnCancel, { 300, 81, 80, 20 }, Qt::TopEdge | Qt::RightEdge);
 
     connect(btnCancel, &QPushButton::clicked, this, &wAutoUpdate::btnCancel_Pressed);
     // The keyboard starts on the button (the bar comes before it in the window, and on Tab).
@@ -170,6 +178,7 @@ void wAutoUpdate::render()
     if (!texts.windowTitle.isEmpty())
         setWindowTitle(texts.windowTitle);
     stTitle->setText(texts.title);
+    fitToTitle();
     stProgress->setText(texts.progress);
     if (pbDownload->maximum() != texts.barMaximum)
         pbDownload->setRange(0, texts.barMaximum);
@@ -190,6 +199,16 @@ void wAutoUpdate::render()
     const QString timeLeft = m_progress.timeLeftToTell(words);
     if (!timeLeft.isEmpty() && !newState && isVisible())
         kestrin::announce(this, timeLeft);
+}
+
+void wAutoUpdate::fitToTitle()
+{
+    // Only wider, never narrower while open, so the window does not jump as the titles change; at
+    // most twice the design's width (a failure quoting a long address may still be cut there).
+    const int needed = stTitle->sizeHint().width() + (designSize.width() - titleDesign.width());
+    const int wanted = std::min(std::max(width(), needed), 2 * designSize.width());
+    if (wanted != width())
+        setFixedWidth(wanted);
 }
 
 void wAutoUpdate::announce(const QString &announcement)

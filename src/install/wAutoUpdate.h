@@ -66,6 +66,8 @@ private:
     enum class Closing { Plain, Cancelled };
 
     void render();
+    // Widens the window where the title, in the user's language, needs more than the design's line.
+    void fitToTitle();
     // Tells a screen reader of a new state of the window.
     void announce(const QString &announcement);
     void closeWindow(Closing how);

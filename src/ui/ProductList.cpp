@@ -231,6 +231,29 @@ StatusCellGeometry ProductList::statusGeometry() const
     return statusCellGeometry(header()->sectionSize(statusColumn), info.width(), download.width());
 }
 
+int ProductList::widthForTexts() const
+{
+    const QHeaderView &heading = *header();
+    const int headingMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &heading);
+    // The platform's item painting keeps this much clear on either side of a cell's text.
+    const int cellMargins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    QList<int> needed(columns, 0);
+    for (int column = 0; column < columns; ++column)
+        needed[column] = heading.fontMetrics().horizontalAdvance(headerItem()->text(column)) + headingMargins;
+    const int iconRoom = heading.sectionSize(statusColumn) - statusGeometry().statusIconX;
+    for (int row = 0; row < rowCount(); ++row) {
+        QFont font = this->font();
+        font.setBold(isBoldCell(row, statusColumn));
+        const QString text = cellText(row, statusColumn);
+        int width = QFontMetrics(font).horizontalAdvance(text) + cellMargins;
+        if (statusCellKind(text) != StatusCellKind::Other)
+            width += iconRoom;
+        needed[statusColumn] = std::max(needed[statusColumn], width);
+    }
+    // Its frame, and room for the scroll bar, which comes with more rows than the list shows.
+    return listWidthFor(needed) + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 void ProductList::mousePressEvent(QMouseEvent *event)
 {
     // A press that the double-click handling of the base class passes back here is the second click
@@ -240,7 +263,9 @@ void ProductList::mousePressEvent(QMouseEvent *event)
         const QModelIndex index = indexAt(at);
         if (index.isValid()) {
             const QRect cell = visualRect(index);
-            emit cellPressed(index.row(), index.column(), at.x() - cell.left(), at.y() - cell.top());
+            // The cell's design is measured from its leading edge: the right one in a mirrored list.
+            const int x = isRightToLeft() ? cell.right() - at.x() : at.x() - cell.left();
+            emit cellPressed(index.row(), index.column(), x, at.y() - cell.top());
         }
     }
     QTreeWidget::mousePressEvent(event);
@@ -278,7 +303,8 @@ void ProductList::openContextMenuFromKeyboard()
     if (row < 0)
         return;
     const QRect cell = cellRect(row, 0);
-    emit contextMenuWanted(row, viewport()->mapToGlobal(QPoint(cell.left() + cell.height(), cell.bottom())));
+    const int x = isRightToLeft() ? cell.right() - cell.height() : cell.left() + cell.height();
+    emit contextMenuWanted(row, viewport()->mapToGlobal(QPoint(x, cell.bottom())));
 }
 
 void ProductList::mouseDoubleClickEvent(QMouseEvent *event)
@@ -385,7 +411,10 @@ void ProductListDelegate::paintStatusIcons(QPainter *painter, const QRect &cell,
         const QPixmap picture = m_list.pictures().pixmap(name, ratio);
         if (picture.isNull())
             throw Error(QStringLiteral("the picture %1 cannot be loaded").arg(name));
-        painter->drawPixmap(cell.topLeft() + QPoint(x, 0), picture);
+        // Mirrored in a right-to-left list: the icons keep their distance from the cell's far end.
+        const int width = qRound(picture.deviceIndependentSize().width());
+        const int left = m_list.isRightToLeft() ? cell.width() - x - width : x;
+        painter->drawPixmap(cell.topLeft() + QPoint(left, 0), picture);
     };
     draw(statusPicture, geometry.statusIconX);
     if (!product->releaseNotesURL.isEmpty())

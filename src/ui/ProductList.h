@@ -73,6 +73,10 @@ public:
     // The status cell's icon positions for the current column width. Throws kestrin::Error when a
     // picture it measures cannot be loaded.
     StatusCellGeometry statusGeometry() const;
+    // The narrowest the list can be with every heading and every status whole, the columns keeping
+    // their shares and the status texts clear of their icons. Names and versions are the
+    // catalogue's and not counted.
+    int widthForTexts() const;
 
     PictureStore &pictures() const { return m_pictures; }
 

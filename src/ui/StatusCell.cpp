@@ -3,6 +3,7 @@
 #include "PackageRoute.h"
 #include "Texts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrin {
@@ -86,6 +87,21 @@ QList<int> columnWidthsFor(int width)
     width = std::max(width, 0);
     const int fifth = int(std::lround(width * 0.2));
     return {fifth, fifth, fifth, width - 3 * fifth};
+}
+
+int listWidthFor(const QList<int> &needed)
+{
+    const auto fits = [&](int width) {
+        const QList<int> widths = columnWidthsFor(width);
+        for (qsizetype column = 0; column < std::min(widths.size(), needed.size()); ++column)
+            if (widths.at(column) < needed.at(column))
+                return false;
+        return true;
+    };
+    int width = 0;
+    while (!fits(width))
+        ++width;
+    return width;
 }
 
 } // namespace kestrin

@@ -61,4 +61,7 @@ StatusCellGeometry statusCellGeometry(int statusColumnWidth, int infoWidth, int 
 // the last taking what rounding leaves so that they always fill the width exactly.
 QList<int> columnWidthsFor(int width);
 
+// The narrowest list in which each column, at its share, is at least as wide as `needed` says.
+int listWidthFor(const QList<int> &needed);
+
 } // namespace kestrin

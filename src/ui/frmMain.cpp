@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 using kestrin::guarded;
@@ -62,6 +63,10 @@ QTimer *launchTimer(QObject *owner, const char *name)
     return timer;
 }
 
+// Where the title and the list stand in the design; both stretch with the window's width.
+constexpr QRect titleDesign{20, 10, 712, 34};
+constexpr QRect listDesign{20, 52, 776, 163};
+
 } // namespace
 
 frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services, QWidget *parent)
@@ -74,7 +79,7 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
     // Closing deletes the window, though not with Qt's WA_DeleteOnClose (see closeEvent).
     setWindowTitle(QStringLiteral("Kestrin"));
     resize(designSize);
-    setMinimumSize(700, 273);
+    setMinimumSize(designMinimumWidth, 273);
     setMaximumSize(1500, 1500);
 
     // The menu bar adds nothing of its own. Where the platform shows a menu bar of its own (macOS)
@@ -132,8 +137,8 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
 
     auto *layout = new kestrin::AnchorLayout(designSize, this);
     const Qt::Edges all = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
-    layout->addAnchored(lblTitle, {20, 10, 712, 34}, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
-    layout->addAnchored(lstMain, {20, 52, 776, 163}, all);
+    layout->addAnchored(lblTitle, titleDesign, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
+    layout->addAnchored(lstMain, listDesign, all);
     layout->addAnchored(btnUpdate, {656, 233, 140, 20}, Qt::RightEdge | Qt::BottomEdge);
     layout->addAnchored(lblVersion, {20, 237, 78, 16}, Qt::LeftEdge | Qt::BottomEdge);
     layout->addAnchored(cnvLogo, {737, 11, 59, 32}, Qt::TopEdge | Qt::RightEdge);
@@ -141,12 +146,26 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
     // The row menu takes the keyboard and gives it back without the window ever being left.
     new kestrin::PopupFocusQuiet(this);
 
+    fitToTexts();
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
         move(available.center() - QPoint(width() / 2, height() / 2));
     }
 
     Opening();
+}
+
+void frmMain::fitToTexts()
+{
+    guarded("frmMain.fitToTexts", [&] {
+        // From the design, since the window may not have been laid out yet: both stretch with it.
+        const int forList = lstMain->widthForTexts() + (designSize.width() - listDesign.width());
+        const int forTitle = lblTitle->sizeHint().width() + (designSize.width() - titleDesign.width());
+        const int least = std::min(std::max({designMinimumWidth, forList, forTitle}), maximumWidth());
+        setMinimumWidth(least);
+        if (width() < least)
+            resize(least, height());
+    });
 }
 
 void frmMain::setUpdateProgram(kestrin::UpdateProgramBody body)

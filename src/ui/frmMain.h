@@ -119,6 +119,7 @@ public:
     ~frmMain() override;
 
     static constexpr QSize designSize{816, 273};
+    static constexpr int designMinimumWidth = 700;
 
     // Controls.
     QLabel *lblTitle;
@@ -195,6 +196,9 @@ private:
 
     void Opening();
     void Closing();
+    // The design's least width, or more where the language's title, headings or the rows' statuses
+    // need it to be read whole; a narrower window widens.
+    void fitToTexts();
     void tmrLaunch_Action();
     void tmrLoadXML_Action();
     void lstMain_SelectionChanged();

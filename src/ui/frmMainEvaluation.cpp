@@ -123,6 +123,7 @@ frmMain::Evaluated frmMain::evaluate(int row)
         if (!evaluation.ranToItsEnd()) {
             // The rows made before the failure stay, unsorted; nothing after it happens.
             addRows(*lstMain, evaluation.rows);
+            fitToTexts();
             GlobalMod::DebugPrint(kestrin::errorReport(QStringLiteral("frmMain.LoadXMLData"),
                                                        evaluation.error->number, evaluation.error->message));
             return Evaluated::NotReadable;
@@ -139,6 +140,7 @@ frmMain::Evaluated frmMain::evaluate(int row)
         const bool updateOffered = m_runModes.isSilent ? offered.anyQuietOffer : offered.anyPersonOffer;
         addRows(*lstMain, evaluation.rows);
         m_offered = kestrin::rowsOffered(evaluation.rows, offered, m_runModes.isSilent);
+        fitToTexts();
         if (lstMain->rowCount() > 0)
             lstMain->selectRow(row);
 

@@ -1,5 +1,7 @@
 #include "AnchorLayout.h"
 
+#include <QGuiApplication>
+#include <QStyle>
 #include <QWidget>
 #include <QWidgetItem>
 
@@ -83,8 +85,14 @@ QRect AnchorLayout::place(QRect design, Qt::Edges anchors, QSize designSize, QSi
 void AnchorLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
-    for (const Entry *entry : std::as_const(m_entries))
-        entry->item->setGeometry(place(entry->design, entry->anchors, m_designSize, rect.size()).translated(rect.topLeft()));
+    // The design is drawn left to right; a right-to-left window (Arabic) shows its mirror image, as
+    // Qt's own layouts and the platform's native windows do.
+    const Qt::LayoutDirection direction
+        = parentWidget() ? parentWidget()->layoutDirection() : QGuiApplication::layoutDirection();
+    for (const Entry *entry : std::as_const(m_entries)) {
+        const QRect placed = place(entry->design, entry->anchors, m_designSize, rect.size()).translated(rect.topLeft());
+        entry->item->setGeometry(QStyle::visualRect(direction, rect, placed));
+    }
 }
 
 } // namespace kestrin

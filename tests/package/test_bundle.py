@@ -15,7 +15,7 @@ from pkgtest import (BUILD_DIR, BUNDLE_ID, EXECUTABLE_IN_BUNDLE, MACOS_MINIMUM, 
 
 EXPECTED_INFO = {
     "CFBundleDevelopmentRegion": "en",
-    "CFBundleLocalizations": ["en", "de"],
+    "CFBundleLocalizations": ["en", "de", "fr", "es", "it", "nl", "pt-BR", "sv", "ja", "zh-Hans", "ko", "ar"],
     "CFBundleDisplayName": "Kestrin",
     "CFBundleExecutable": "Kestrin",
     "CFBundleIconFile": "Kestrin.icns",
@@ -63,7 +63,7 @@ class InfoPlist(BuildTestCase):
         with open(binary, "rb") as f:
             self.assertEqual(plistlib.load(f), EXPECTED_INFO)
         self.assertTrue(os.access(os.path.join(bundle, EXECUTABLE_IN_BUNDLE), os.X_OK))
-        for language in ("en", "de"):
+        for language in EXPECTED_INFO["CFBundleLocalizations"]:
             self.assertTrue(os.path.isfile(os.path.join(bundle, f"Contents/Resources/{language}.lproj/InfoPlist.strings")))
         types = icns_sizes(os.path.join(bundle, "Contents", "Resources", "Kestrin.icns"))
         for kind in ("ic08", "ic09", "ic10"):  # 256, 512 and 1024 pixels

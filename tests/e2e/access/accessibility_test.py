@@ -7,7 +7,8 @@ at the keyboard (real key events through xdotool). It checks the names, roles, r
 and the progress value a screen reader gets; the keyboard-only flows (a row's menu and its release
 notes, an update started, cancelled, started again and confirmed, a message dismissed); and the
 contrast of the window at 100 % and 200 % and in the dark appearance, measured from screenshots,
-which it keeps for a person to look at.
+which it keeps for a person to look at; and the window in French, Japanese and Arabic (mirrored)
+at 100 % and 200 %, its controls inside it, with screenshots kept beside the others.
 
     accessibility_test.py PROGRAM STANDINS PKGUTIL_REPORT SCREENSHOT_FOLDER
 
@@ -435,6 +436,54 @@ def check_appearance(sandbox, desktop, pyatspi, folder, label, extra, scale):
         end(process)
 
 
+# The window in three languages of other scripts and directions: each at 100 % and 200 %.
+LANGUAGES = [  # label, LANGUAGE, LANG, the Update button's caption, mirrored
+    ("french", "fr", "fr_FR.UTF-8", "Mettre à jour", False),
+    ("japanese", "ja", "ja_JP.UTF-8", "アップデート", False),
+    ("arabic", "ar", "ar_SA.UTF-8", "تحديث", True),
+]
+
+
+def check_language(sandbox, desktop, pyatspi, folder, language, scale):
+    label, languages, locale, update, mirrored = language
+    label = f"{label}-{scale * 100}"
+    print(f"-- {label}", flush=True)
+    extra = {"LANGUAGE": languages, "LANG": locale}
+    if scale != 1:
+        extra["QT_SCALE_FACTOR"] = str(scale)
+    process, reader = start(sandbox, desktop, pyatspi, extra)
+    try:
+        frame = reader.find("frame", TITLE)
+        x, y, width, height = desktop.window_geometry(TITLE)
+        picture = os.path.join(folder, f"main-{label}.png")
+        settled_screenshot(desktop, picture, (x, y, width, height))
+        crop(picture, (x, y, width, height))
+        # As designed, or wider where the language's texts need it.
+        check(width >= 816 * scale and height == 273 * scale, f"{label}: the window is {width}x{height} pixels")
+        fx, fy, fw, fh = reader.extents(frame)
+        for node in reader.walk(frame):
+            if node is frame or "showing" not in reader.states(node) or node.getRoleName() == "table cell":
+                continue
+            nx, ny, nw, nh = reader.extents(node)
+            check(fx <= nx and fy <= ny and nx + nw <= fx + fw and ny + nh <= fy + fh,
+                  f"{label}: {node.getRoleName()} {node.name!r} lies inside the window")
+        button = reader.find("push button", update)
+        check(button is not None, f"{label}: the button reads {update!r}")
+        if button is None:
+            return
+        # Where the button is, from the accessibility tree; the list's mirrored columns and icons
+        # are checked by the widget tests (Qt's tree reports header cells unmirrored) and are seen
+        # in the screenshot.
+        bx, _, bw, _ = reader.extents(button)
+        if mirrored:
+            check(bx + bw / 2 < fx + fw / 2, f"{label}: the button sits at the left, as the mirror image has it")
+        else:
+            check(bx + bw / 2 > fx + fw / 2, f"{label}: the button sits at the right")
+    finally:
+        reader.close()
+        end(process)
+
+
 def settled_screenshot(desktop, picture, box, seconds=15):
     """A screenshot of the screen in `picture`, once the window in `box` has painted: two frames in
     a row alike there, and not of one colour (a window not yet drawn is)."""
@@ -498,6 +547,9 @@ def main(argv):
                 "KDE_SESSION_VERSION": "5", "KDE_FULL_SESSION": "true"}
         check_appearance(sandbox, desktop, pyatspi, folder, "dark-100", dark, 1)
         check_german(sandbox, desktop, pyatspi, server)
+        for language in LANGUAGES:
+            for scale in (1, 2):
+                check_language(sandbox, desktop, pyatspi, folder, language, scale)
         check_message(sandbox, desktop, pyatspi, server, "Return")
         check_message(sandbox, desktop, pyatspi, server, "Escape")
     except Failed as error:

@@ -44,8 +44,11 @@ GenericLanguage "en" "en" "utf-8"
 GenericLanguage "en-US" "en-US" "utf-8"
 GenericLanguage "de" "de" "utf-8"
 GenericLanguage "de-DE" "de-DE" "utf-8"
+GenericLanguage "fr" "fr" "utf-8"
+GenericLanguage "fr-FR" "fr-FR" "utf-8"
 AddVoice "en" "MALE1" "en"
 AddVoice "de" "MALE1" "de"
+AddVoice "fr" "MALE1" "fr"
 """
 
 # Orca as a person who uses it every day might have it, minus what is no concern of the program's:

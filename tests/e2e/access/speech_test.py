@@ -7,7 +7,7 @@ one output module writes every utterance to a file. The person drives the progra
 (xdotool). Each step below is a key and what Orca must say after it, in order, nothing more: the
 list gaining the focus, the row menu, an update started from the row and from the menu's item, the
 progress read, a download cancelled, a download that completes, Return on the outcome's button,
-and in German a download that fails. Orca's own periodic reading of the progress bar
+in German a download that fails, and in French one that completes. Orca's own periodic reading of the progress bar
 ("42 percent.") comes whenever it likes and is left out of the comparison.
 
 It also takes screenshots of the progress window with its title, at 100 % and 200 % and in German,
@@ -49,20 +49,22 @@ class Like:
 
 
 # Orca reads a progress bar on its own every ten seconds while it moves.
-PROGRESS_UPDATE = re.compile(r"\d+ (percent|Prozent)\.")
+PROGRESS_UPDATE = re.compile(r"\d+ (percent|Prozent|pour cent)\.")
 
 ROW_EN = ("Lumora Photo, Installed version 4.1.0, Available version 4.2.0, Update available, "
           "Return starts the update.")
+ROW_FR = ("Lumora Photo, Version installée 4.1.0, Version disponible 4.2.0, Mise à jour disponible, "
+          "Retour lance la mise à jour.")
 ROW_DE = ("Lumora Photo, Installierte Version 4.1.0, Verfügbare Version 4.2.0, Update verfügbar, "
           "Eingabetaste startet das Update.")
 BACK_TO_LIST_EN = ["Kestrin: DEBUG frame.", "Available app updates tree", ROW_EN]
 
 # How each package request goes: each stops after its first megabyte, until the step that lets it
 # go on (the first is cancelled there); the German one is then cut, and its retry finds the package
-# gone.
+# gone; the French one arrives whole.
 MEGABYTE = 16 * PIECE
 PACE = {1: Pace(hold=MEGABYTE), 2: Pace(hold=MEGABYTE), 3: Pace(hold=MEGABYTE, cut_after=MEGABYTE),
-        4: Pace(status=404)}
+        4: Pace(status=404), 5: Pace(hold=MEGABYTE)}
 
 
 def arrives(number):
@@ -114,6 +116,21 @@ GERMAN = [
     ("Return on the focused Cancel closes the window: told, and the list is read again", ["Return"],
      ["Kestrin: DEBUG Rahmen.", "Benachrichtigung Download abgebrochen.", "Verfügbare App-Updates Baum",
       ROW_DE]),
+]
+
+# The list is named by its heading without the colon; the speech reaches the file with plain
+# spaces where the texts have no-break ones.
+FRENCH = [
+    ("the list gains the focus with the window, in French", None,
+     ["Kestrin: DEBUG cadre.", "Mises à jour d’apps disponibles arbre", ROW_FR]),
+    ("Return starts the update, in French", ["Return"],
+     [Like(r"Mise à jour de Lumora Photo boîte de dialogue Téléchargement de Lumora Photo 4\.2\.0 "
+           r"[01] Mo / 3 Mo\."),
+      "Annuler bouton."]),
+    ("the package arrives: installing and the outcome are told as they come, in French", arrives(5),
+     ["notification Installation.", "notification Téléchargement terminé."]),
+    ("Return on the outcome's button closes the window: the list is read again, in French", ["Return"],
+     ["Kestrin: DEBUG cadre.", "Mises à jour d’apps disponibles arbre", ROW_FR]),
 ]
 
 failures = []
@@ -225,7 +242,8 @@ def main(argv):
                 # German everywhere through LANGUAGE; the German locale's own data (de_DE.UTF-8)
                 # need not be installed on the machine, where LANG=de_DE.UTF-8 would fall back to
                 # English in the C libraries that name the roles for Orca.
-                ("de", GERMAN, {"LANG": "C.UTF-8", "LANGUAGE": "de"})]:
+                ("de", GERMAN, {"LANG": "C.UTF-8", "LANGUAGE": "de"}),
+                ("fr", FRENCH, {"LANG": "C.UTF-8", "LANGUAGE": "fr"})]:
             print(f"-- {language}", flush=True)
             desktop = Desktop(os.path.join(root, language), window_manager=True)
             try:

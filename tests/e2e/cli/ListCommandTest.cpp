@@ -325,8 +325,8 @@ TEST_F(ListCommand, TheFirstPreferredLanguageWeSpeakChoosesEntriesAndTexts)
         const QString &expected;
     } table[] = {
         {"en_GB:de", "en_GB.UTF-8", english}, {"en_US:de_DE", "de_DE.UTF-8", english},
-        {"de:en", "en_GB.UTF-8", german},     {"fr:de", "fr_FR.UTF-8", german},
-        {"fr", "fr_FR.UTF-8", english},       {"de_AT:en_GB", "C.UTF-8", german},
+        {"de:en", "en_GB.UTF-8", german},     {"fi:de", "fi_FI.UTF-8", german},
+        {"fi", "fi_FI.UTF-8", english},       {"de_AT:en_GB", "C.UTF-8", german},
     };
     const QString path = catalogue("listing.xml");
     for (const auto &row : table) {
@@ -336,6 +336,51 @@ TEST_F(ListCommand, TheFirstPreferredLanguageWeSpeakChoosesEntriesAndTexts)
         EXPECT_EQ(result.exitCode, 0) << row.languages << ": " << result.err.toStdString();
         EXPECT_EQ(result.out, row.expected) << row.languages;
     }
+}
+
+TEST_F(ListCommand, EachLanguagePrintsItsStatusesAndChoosesItsEntries)
+{
+    const struct {
+        const char *languages; // LANGUAGE, with LANG and LC_ALL left at C
+        const char *needsNewer; // the status of "Lumora", which needs macOS 99
+        const char *available; // "lumora Reader", served to the ten languages only
+        const char *upToDate;
+        const char *toBuy;
+    } table[] = {
+        {"fr_FR", "La mise à jour nécessite macOS 99 ou version ultérieure", "Mise à jour disponible", "À jour",
+         "Mise à jour disponible à l’achat"},
+        {"es_MX:en", "La actualización requiere macOS 99 o posterior", "Actualización disponible", "Actualizado",
+         "Actualización disponible para comprar"},
+        {"it", "L’aggiornamento richiede macOS 99 o versione successiva", "Aggiornamento disponibile", "Aggiornato",
+         "Aggiornamento disponibile per l’acquisto"},
+        {"nl_BE", "Update vereist macOS 99 of nieuwer", "Update beschikbaar", "Bijgewerkt",
+         "Update beschikbaar om te kopen"},
+        {"pt_BR", "A atualização requer o macOS 99 ou posterior", "Atualização disponível", "Atualizado",
+         "Atualização disponível para compra"},
+        {"sv_SE", "Uppdateringen kräver macOS 99 eller senare", "Uppdatering tillgänglig", "Uppdaterad",
+         "Uppdatering tillgänglig att köpa"},
+        {"ja_JP", "アップデートにはmacOS 99以降が必要です", "アップデートあり", "最新の状態", "購入できるアップデートあり"},
+        {"zh_CN", "更新需要 macOS 99 或更高版本", "有可用更新", "已是最新", "有可购买的更新"},
+        {"zh_TW:ko_KR", "업데이트하려면 macOS 99 이상이 필요합니다", "업데이트 사용 가능", "최신 상태",
+         "구입 가능한 업데이트 있음"},
+        {"ar", "يتطلب التحديث macOS 99 أو أحدث", "يتوفر تحديث", "محدّث", "يتوفر تحديث للشراء"},
+    };
+    const QString path = catalogue("languages.xml");
+    for (const auto &row : table) {
+        preferredLanguages = QLatin1String(row.languages);
+        const ProgramRun result = run({QStringLiteral("--list"), QStringLiteral("--catalogue"), path});
+        EXPECT_EQ(result.exitCode, 0) << row.languages << ": " << result.err.toStdString();
+        EXPECT_EQ(result.out, QStringLiteral("Lumora\t4.2.0\t5.0.0\t%1\n"
+                                             "lumora Reader\t3.1.0\t3.2.0\t%2\n"
+                                             "Lumora Scanning\t1.4.0\t1.4.0\t%3\n"
+                                             "Skarvo Notes\t1.5.0\t2.0.0\t%4\n")
+                                  .arg(QString::fromUtf8(row.needsNewer), QString::fromUtf8(row.available),
+                                       QString::fromUtf8(row.upToDate), QString::fromUtf8(row.toBuy)))
+            << row.languages;
+    }
+    // English and German do not see the entry meant for the others.
+    preferredLanguages = QStringLiteral("en_GB");
+    EXPECT_FALSE(run({QStringLiteral("--list"), QStringLiteral("--catalogue"), path}).out.contains(u"lumora Reader"));
 }
 
 TEST_F(ListCommand, TheDebugFileNextToTheProgramReplacesTheNetwork)

@@ -80,6 +80,8 @@ const TextRow kTexts[] = {
      "Die am [DATE] begonnene Aktualisierung von [NAME] auf [VERSION] wurde nicht abgeschlossen."},
     {"App.strTryAgain", AppTexts::strTryAgain, "Try Again", "Erneut versuchen"},
     {"App.strNotNow", AppTexts::strNotNow, "Not Now", "Nicht jetzt"},
+    {"App.strSizeMegabytes", AppTexts::strSizeMegabytes, "[NUMBER] MB", "[NUMBER] MB"},
+    {"App.strSizeGigabytes", AppTexts::strSizeGigabytes, "[NUMBER] GB", "[NUMBER] GB"},
     {"App.strFailedStatus", AppTexts::strFailedStatus, "the server answered [STATUS]",
      "der Server antwortete mit [STATUS]"},
     {"App.strFailedEmpty", AppTexts::strFailedEmpty, "the server sent an empty file",
@@ -144,10 +146,10 @@ void removeTranslations()
 TEST(Texts, EveryKeyHasItsEnglishDefaultAndItsGermanText)
 {
     removeTranslations();
-    ASSERT_EQ(std::size(kTexts), 65u);
+    ASSERT_EQ(std::size(kTexts), 67u);
     for (const TextRow &row : kTexts) {
         EXPECT_EQ(row.accessor({}), QString::fromUtf8(row.english)) << row.key << " without a translation";
-        EXPECT_EQ(row.accessor(QStringLiteral("fr-FR")), QString::fromUtf8(row.english)) << row.key << ": no French";
+        EXPECT_EQ(row.accessor(QStringLiteral("fi-FI")), QString::fromUtf8(row.english)) << row.key << ": no Finnish";
         EXPECT_EQ(row.accessor(QStringLiteral("en-US")), QString::fromUtf8(row.english)) << row.key;
         EXPECT_EQ(row.accessor(QStringLiteral("de-DE")), QString::fromUtf8(row.german)) << row.key;
         EXPECT_EQ(row.accessor(QStringLiteral("de-AT")), QString::fromUtf8(row.german)) << row.key;
@@ -161,9 +163,17 @@ TEST(Texts, TheFirstPreferredLanguageWeSpeakDecides)
         const char *spoken;
     } table[] = {
         {{"en-GB", "de"}, "en"},    {{"en-US", "de-DE"}, "en"}, {{"de", "en"}, "de"},
-        {{"fr", "de"}, "de"},       {{"fr"}, "en"},             {{"fr-FR", "it", "de-CH", "en"}, "de"},
+        {{"fi", "de"}, "de"},       {{"fi"}, "en"},             {{"fi-FI", "pl", "de-CH", "en"}, "de"},
         {{"de-AT"}, "de"},          {{"C"}, "en"},              {{}, "en"},
         {{"en-Latn-GB", "en", "de-Latn-DE", "de"}, "en"},
+        {{"fr", "de"}, "fr"},       {{"fr-CA"}, "fr"},          {{"es-MX", "en"}, "es"},
+        {{"it-CH"}, "it"},          {{"nl-BE"}, "nl"},          {{"pt-BR"}, "pt_BR"},
+        {{"pt-PT", "en"}, "pt_BR"}, {{"sv-FI"}, "sv"},          {{"ja-JP"}, "ja"},
+        {{"ko-KR"}, "ko"},          {{"ar-EG"}, "ar"},          {{"ar", "en"}, "ar"},
+        {{"zh-Hans-CN"}, "zh_CN"},  {{"zh-CN"}, "zh_CN"},       {{"zh"}, "zh_CN"},
+        // Traditional characters are not ours: the next language on the list decides.
+        {{"zh-Hant-TW", "ja"}, "ja"}, {{"zh-TW", "en"}, "en"}, {{"zh-HK"}, "en"},
+        {{"pl", "ko", "fr"}, "ko"},
     };
     for (const auto &row : table)
         EXPECT_EQ(spokenLanguage(row.preferred), QLatin1String(row.spoken)) << row.preferred.join(u':').toStdString();
@@ -180,8 +190,18 @@ TEST(Texts, AnInstalledTranslationServesCallersThatPassNoLanguage)
         {{"en-GB", "de"}, false, "Up-to-date", "en-GB"},
         {{"en-US", "de-DE"}, false, "Up-to-date", "en-GB"},
         {{"de", "en"}, true, "Aktuell", "de-DE"},
-        {{"fr", "de"}, true, "Aktuell", "de-DE"},
-        {{"fr"}, false, "Up-to-date", "en-GB"},
+        {{"fi", "de"}, true, "Aktuell", "de-DE"},
+        {{"fi"}, false, "Up-to-date", "en-GB"},
+        {{"fr-FR", "de"}, true, "À jour", "fr-FR"},
+        {{"es"}, true, "Actualizado", "es-ES"},
+        {{"it"}, true, "Aggiornato", "it-IT"},
+        {{"nl"}, true, "Bijgewerkt", "nl-NL"},
+        {{"pt-PT"}, true, "Atualizado", "pt-BR"},
+        {{"sv"}, true, "Uppdaterad", "sv-SE"},
+        {{"ja"}, true, "最新の状態", "ja-JP"},
+        {{"zh-Hans"}, true, "已是最新", "zh-CN"},
+        {{"ko"}, true, "최신 상태", "ko-KR"},
+        {{"ar"}, true, "محدّث", "ar-SA"},
     };
     for (const auto &row : table) {
         removeTranslations();

@@ -135,7 +135,7 @@ TEST(DownloadProgress, RejectedPackageShowsTheReasonInParentheses)
     EXPECT_EQ(t.buttonCaption, QStringLiteral("OK"));
 }
 
-TEST(DownloadProgress, WhileTheDownloadWaitsOrResumesTheTitleSaysSoInEitherLanguage)
+TEST(DownloadProgress, WhileTheDownloadWaitsOrResumesTheTitleSaysSoInEachLanguage)
 {
     const struct {
         const char *language;
@@ -143,12 +143,19 @@ TEST(DownloadProgress, WhileTheDownloadWaitsOrResumesTheTitleSaysSoInEitherLangu
         const char *busy;
         const char *resuming;
         const char *downloading;
+        const char *progress;
     } table[] = {
         { "en-GB", "Connection lost, retrying in 4 s (attempt 2 of 5)", "Server busy, retrying in 30 s (attempt 5 of 5)",
-            "Resuming at 1.2 GB", "Downloading Lumora 2.1.0" },
+            "Resuming at 1.2 GB", "Downloading Lumora 2.1.0", "1229 MB / 2048 MB" },
         { "de-DE", "Verbindung unterbrochen, neuer Versuch in 4 s (Versuch 2 von 5)",
             "Server ausgelastet, neuer Versuch in 30 s (Versuch 5 von 5)", "Fortsetzen bei 1,2 GB",
-            "Wird geladen: Lumora 2.1.0" },
+            "Wird geladen: Lumora 2.1.0", "1229 MB / 2048 MB" },
+        { "fr-FR", "Connexion perdue, nouvelle tentative dans 4\u00a0s (tentative 2 sur 5)",
+            "Serveur occupé, nouvelle tentative dans 30\u00a0s (tentative 5 sur 5)", "Reprise à 1,2\u00a0Go",
+            "Téléchargement de Lumora 2.1.0", "1229\u00a0Mo / 2048\u00a0Mo" },
+        { "ar-SA", "انقطع الاتصال، إعادة المحاولة بعد ٤ ث (المحاولة ٢ من ٥)",
+            "الخادم مشغول، إعادة المحاولة بعد ٣٠ ث (المحاولة ٥ من ٥)", "جارٍ الاستئناف من ١٫٢ غيغابايت",
+            "جارٍ تنزيل Lumora 2.1.0", "١٢٢٩ ميغابايت / ٢٠٤٨ ميغابايت" },
     };
     for (const auto &row : table) {
         SCOPED_TRACE(row.language);
@@ -158,7 +165,7 @@ TEST(DownloadProgress, WhileTheDownloadWaitsOrResumesTheTitleSaysSoInEitherLangu
         progress.progressed(1288490189, 2 * 1073741824LL);
         progress.retrying({ RetryNotice::Reason::ConnectionLost, 4, 2, 5 });
         EXPECT_EQ(progress.texts(spoken).title, QString::fromUtf8(row.lost));
-        EXPECT_EQ(progress.texts(spoken).progress, QStringLiteral("1229 MB / 2048 MB")); // the bar stays
+        EXPECT_EQ(progress.texts(spoken).progress, QString::fromUtf8(row.progress)); // the bar stays
         progress.retrying({ RetryNotice::Reason::ServerBusy, 30, 5, 5 });
         EXPECT_EQ(progress.texts(spoken).title, QString::fromUtf8(row.busy));
         progress.resuming(1288490189);

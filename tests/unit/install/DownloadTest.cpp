@@ -178,6 +178,25 @@ TEST_F(DownloadTest, TheUserReadsASentenceAndTheLogKeepsTheDetail)
     EXPECT_EQ(userSentence({ DownloadProblem::NoSpace, 0, std::nullopt, qint64(2.1 * (1 << 30)), qint64(0.4 * (1 << 30)) },
                   QStringLiteral("de-DE")),
         QStringLiteral("nicht genug freier Speicher: benötigt 2,1 GB, 0,4 GB frei"));
+
+    // Each language writes its figures and units its own way.
+    const struct {
+        const char *language;
+        qint64 needed;
+        qint64 available;
+        const char *sentence;
+    } sizes[] = {
+        {"fr-FR", qint64(1.5 * (1 << 30)), qint64(0.4 * (1 << 30)),
+         "espace libre insuffisant\u00a0: 1,5\u00a0Go nécessaires, 0,4\u00a0Go disponibles"},
+        {"fr-CA", 300 << 20, 12 << 20, "espace libre insuffisant\u00a0: 300\u00a0Mo nécessaires, 12\u00a0Mo disponibles"},
+        {"ja-JP", qint64(1.5 * (1 << 30)), 12 << 20, "空き容量が足りません: 1.5 GB必要、空き0.0 GB"},
+        {"ar-SA", qint64(1.5 * (1 << 30)), 12 << 20,
+         "لا توجد مساحة خالية كافية: المطلوب ١٫٥ غيغابايت، المتاح ٠٫٠ غيغابايت"},
+    };
+    for (const auto &row : sizes)
+        EXPECT_EQ(userSentence({ DownloadProblem::NoSpace, 0, std::nullopt, row.needed, row.available },
+                      QString::fromLatin1(row.language)),
+            QString::fromUtf8(row.sentence)) << row.language;
 }
 TEST_F(DownloadTest, BrokenTransfersAreRetriedAndThenFailuresNotPackages)
 {

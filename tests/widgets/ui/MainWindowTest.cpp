@@ -163,6 +163,32 @@ TEST(MainWindow, ControlsSitAtTheirDesignRectanglesAtTheDesignSize)
     EXPECT_EQ(window.cnvLogo->geometry(), QRect(737, 11, 59, 32));
 }
 
+TEST(MainWindow, InArabicTheWindowIsTheMirrorImageOfTheDesign)
+{
+    ASSERT_TRUE(kestrin::installTranslations({QStringLiteral("ar")}));
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    {
+        WindowHarness harness;
+        frmMain &window = harness.make();
+        showAt(window, {816, 273});
+        EXPECT_EQ(window.lblTitle->geometry(), QRect(816 - 20 - 712, 10, 712, 34));
+        EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 776, 163));
+        EXPECT_EQ(window.btnUpdate->geometry(), QRect(20, 233, 140, 20));          // bottom-left
+        EXPECT_EQ(window.lblVersion->geometry(), QRect(816 - 20 - 78, 237, 78, 16)); // bottom-right
+        EXPECT_EQ(window.cnvLogo->geometry(), QRect(20, 11, 59, 32));               // top-left
+        EXPECT_TRUE(window.lstMain->isRightToLeft());
+        // Wider, the anchors follow the mirrored edges.
+        showAt(window, {1000, 400});
+        EXPECT_EQ(window.btnUpdate->geometry(), QRect(20, 360, 140, 20));
+        EXPECT_EQ(window.lblVersion->geometry(), QRect(1000 - 20 - 78, 364, 78, 16));
+    }
+    for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+}
+
 TEST(MainWindow, AtTheMinimumSizeTheAnchorsHoldAndTheColumnsKeepTheirShares)
 {
     WindowHarness harness;
@@ -214,8 +240,11 @@ TEST(MainWindow, TheFirstPreferredLanguageWeSpeakLabelsTheWindow)
         {{"en-GB", "de"}, "Available app updates:", "Update", "Installed version", "en-GB"},
         {{"en-US", "de-DE"}, "Available app updates:", "Update", "Installed version", "en-GB"},
         {{"de", "en"}, "Verfügbare App-Updates:", "Aktualisieren", "Installierte Version", "de-DE"},
-        {{"fr", "de"}, "Verfügbare App-Updates:", "Aktualisieren", "Installierte Version", "de-DE"},
-        {{"fr"}, "Available app updates:", "Update", "Installed version", "en-GB"},
+        {{"fi", "de"}, "Verfügbare App-Updates:", "Aktualisieren", "Installierte Version", "de-DE"},
+        {{"fi"}, "Available app updates:", "Update", "Installed version", "en-GB"},
+        {{"fr", "de"}, "Mises à jour d’apps disponibles\u00a0:", "Mettre à jour", "Version installée", "fr-FR"},
+        {{"ja-JP"}, "利用可能なアプリのアップデート：", "アップデート", "インストール済みのバージョン", "ja-JP"},
+        {{"ar"}, "تحديثات التطبيقات المتوفرة:", "تحديث", "الإصدار المثبت", "ar-SA"},
     };
     const auto removeTranslations = [] {
         for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>()) {

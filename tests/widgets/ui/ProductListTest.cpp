@@ -361,6 +361,46 @@ TEST_F(ProductListTest, PressingRightOfTheReleaseNotesBoundaryOpensTheNotes)
     EXPECT_TRUE(harness.updates.isEmpty());
 }
 
+TEST_F(ProductListTest, RightToLeftMirrorsTheColumnsTheIconsAndWherePressesLand)
+{
+    window->setLayoutDirection(Qt::RightToLeft);
+    list->clearSelection();
+    list->setCurrentIndex(QModelIndex());
+    QCoreApplication::processEvents();
+    const QPoint viewport = list->viewport()->mapTo(list, QPoint(0, 0));
+    // The name column at the right, the status column at the left.
+    EXPECT_GT(list->cellRect(0, 0).left(), list->cellRect(0, 3).left());
+    EXPECT_EQ(list->cellRect(0, 3).left(), 0);
+
+    // Each icon keeps its distance from the cell's leading (now right) edge.
+    const kestrin::StatusCellGeometry geometry = list->statusGeometry();
+    const QImage image = list->grab().toImage();
+    const auto mirrored = [&](int row, int x) { // x points from the cell's right edge, as the design measures it
+        const QRect cell = list->cellRect(row, 3);
+        return QPoint(cell.right() - x, cell.top() + 5);
+    };
+    // 3 points into the (unmirrored, 16 points wide) picture, 5 down: its disc, clear of its glyph.
+    const auto colour = [&](int row, int x) {
+        const QRect cell = list->cellRect(row, 3);
+        return QColor(image.pixel(viewport + QPoint(cell.left() + cell.width() - x - 16 + 3, cell.top() + 5)));
+    };
+    const QColor download(0x1f6fd6), ok(0x2e9b47), info(0x5f6f86);
+    EXPECT_EQ(colour(0, geometry.statusIconX), download);
+    EXPECT_EQ(colour(0, geometry.infoIconX), info);
+    EXPECT_EQ(colour(1, geometry.statusIconX), ok);
+    EXPECT_EQ(colour(3, geometry.infoIconX), QColor(0xF4F5F5)); // no release-notes address
+
+    // Pressed where they are drawn, they do what they do in a left-to-right list.
+    click(mirrored(3, geometry.statusIconX + 1));
+    ASSERT_EQ(harness.updates.size(), 1);
+    EXPECT_EQ(updatedName(0), QStringLiteral("Gamma"));
+    click(mirrored(0, geometry.infoIconX + 1));
+    EXPECT_EQ(harness.launcher.urls, QStringList{QStringLiteral("https://notes.test/alpha")});
+    click(inStatusCell(0, geometry.infoIconX + 1)); // where the icon would be left to right: the text
+    EXPECT_EQ(harness.launcher.urls.size(), 1);
+    window->setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(ProductListTest, DoubleClickStartsOneUpdateForEveryRowThatIsNotUpToDate)
 {
     doubleClick(list->cellRect(3, 0).center()); // to buy

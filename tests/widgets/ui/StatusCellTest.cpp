@@ -109,6 +109,31 @@ TEST(StatusCell, ColumnsShareTheWidthTwentyTwentyTwentyForty)
         EXPECT_EQ(kestrin::columnWidthsFor(c.width), c.widths) << c.width;
 }
 
+TEST(StatusCell, TheNarrowestListGivesEachColumnWhatItNeeds)
+{
+    const struct {
+        QList<int> needed;
+        int width;
+    } cases[] = {
+        {{0, 0, 0, 0}, 0},
+        {{100, 0, 0, 0}, 498},    // 0.2 * 498 rounds to 100; at 497 the first column has 99
+        {{0, 0, 0, 262}, 652},    // the status column is what the three fifths leave: 652 - 3 * 130
+        {{132, 140, 80, 300}, 747}, // the status column decides: 140 needs 698, 300 needs 747
+    };
+    for (const auto &c : cases) {
+        const int width = kestrin::listWidthFor(c.needed);
+        EXPECT_EQ(width, c.width);
+        const QList<int> widths = kestrin::columnWidthsFor(width);
+        const QList<int> narrower = kestrin::columnWidthsFor(width - 1);
+        bool shortOfOne = width == 0;
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_GE(widths.at(column), c.needed.at(column)) << width;
+            shortOfOne = shortOfOne || narrower.at(column) < c.needed.at(column);
+        }
+        EXPECT_TRUE(shortOfOne) << width << " is not the narrowest";
+    }
+}
+
 TEST(Pictures, TheSevenPicturesAreCompiledInAtTheirDesignedSizes)
 {
     kestrin::PictureStore pictures;
