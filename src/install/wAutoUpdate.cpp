@@ -58,6 +58,7 @@ template <typename W> W *named(W *widget, const char *name)
 }
 // Where the title stands in the design.
 constexpr QRect titleDesign { 20, 17, 360, 20 };
+constexpr QRect progressDesign { 20, 70, 253, 20 };
 
 } // namespace
 
@@ -93,13 +94,13 @@ wAutoUpdate::wAutoUpdate(std::function<void()> refreshList, QWidget *parent)
     new kestrin::FocusRing(btnCancel);
 
     auto *layout = new kestrin::AnchorLayout(designSize, this);
-    // At the design's size as drawn; widened for a long title (fitToTitle), the title and the bar
-    // grow with it and the button keeps to the right edge.
+    // At the design's size as drawn; widened for a long title or progress line (fitToTexts), the
+    // title, the bar and the progress line grow with it and the button keeps to the right edge.
     const Qt::Edges topLeft = Qt::LeftEdge | Qt::TopEdge;
     const Qt::Edges across = topLeft | Qt::RightEdge;
     layout->addAnchored(stTitle, titleDesign, across);
     layout->addAnchored(pbDownload, { 20, 49, 360, 20 }, across);
-    layout->addAnchored(stProgress, { 20, 70, 253, 20 }, topLeft);
+    layout->addAnchored(stProgress, progressDesign, across);
     layout->addAnchored(btnCancel, { 300, 81, 80, 20 }, Qt::TopEdge | Qt::RightEdge);
 
     connect(btnCancel, &QPushButton::clicked, this, &wAutoUpdate::btnCancel_Pressed);
@@ -178,8 +179,8 @@ void wAutoUpdate::render()
     if (!texts.windowTitle.isEmpty())
         setWindowTitle(texts.windowTitle);
     stTitle->setText(texts.title);
-    fitToTitle();
     stProgress->setText(texts.progress);
+    fitToTexts();
     if (pbDownload->maximum() != texts.barMaximum)
         pbDownload->setRange(0, texts.barMaximum);
     pbDownload->setValue(texts.barValue);
@@ -201,12 +202,23 @@ void wAutoUpdate::render()
         kestrin::announce(this, timeLeft);
 }
 
-void wAutoUpdate::fitToTitle()
+int wAutoUpdate::widestWidth()
 {
-    // Only wider, never narrower while open, so the window does not jump as the titles change; at
+    return 2 * designSize.width();
+}
+
+int wAutoUpdate::progressLineWidth(int windowWidth)
+{
+    return windowWidth - (designSize.width() - progressDesign.width());
+}
+
+void wAutoUpdate::fitToTexts()
+{
+    // Only wider, never narrower while open, so the window does not jump as the texts change; at
     // most twice the design's width (a failure quoting a long address may still be cut there).
-    const int needed = stTitle->sizeHint().width() + (designSize.width() - titleDesign.width());
-    const int wanted = std::min(std::max(width(), needed), 2 * designSize.width());
+    const int needed = std::max(stTitle->sizeHint().width() + (designSize.width() - titleDesign.width()),
+                                stProgress->sizeHint().width() + (designSize.width() - progressDesign.width()));
+    const int wanted = std::min(std::max(width(), needed), widestWidth());
     if (wanted != width())
         setFixedWidth(wanted);
 }

@@ -54,6 +54,10 @@ public:
     kestrin::ProgressState state() const { return m_progress.state(); }
 
     static constexpr QSize designSize { 400, 121 };
+    // The most the window widens to for its texts, and the progress line's width in a window of
+    // `windowWidth`.
+    static int widestWidth();
+    static int progressLineWidth(int windowWidth);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -67,7 +71,7 @@ private:
 
     void render();
     // Widens the window where the title, in the user's language, needs more than the design's line.
-    void fitToTitle();
+    void fitToTexts();
     // Tells a screen reader of a new state of the window.
     void announce(const QString &announcement);
     void closeWindow(Closing how);

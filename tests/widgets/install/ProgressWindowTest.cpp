@@ -362,7 +362,8 @@ TEST_F(ProgressWindowTest, OneWindowAtATime)
 
 TEST_F(ProgressWindowTest, TheLongestProgressTextFitsBesideTheButton)
 {
-    // Megabytes, speed and time left at their widest, in either language: nothing is cut off.
+    // Megabytes, speed and time left at their widest, in either language: nothing is cut off once
+    // the window has widened for it as far as it may.
     wAutoUpdate &w = window();
     const QFontMetrics metrics(w.stProgress->font());
     for (const char *language : { "en-GB", "de-DE" }) {
@@ -370,7 +371,7 @@ TEST_F(ProgressWindowTest, TheLongestProgressTextFitsBesideTheButton)
         const QString longest = megabyteText(4999LL * 1048576, 5120LL * 1048576) + QStringLiteral(" \u00b7 ")
             + speedText(999 * 1024.0, words.timeLeft.locale) + QStringLiteral(" \u00b7 ")
             + timeLeftText(23 * 3600 + 58 * 60, words.timeLeft);
-        EXPECT_LE(metrics.horizontalAdvance(longest), w.stProgress->width())
+        EXPECT_LE(metrics.horizontalAdvance(longest), wAutoUpdate::progressLineWidth(wAutoUpdate::widestWidth()))
             << language << ": " << longest.toStdString() << " is " << metrics.horizontalAdvance(longest) << " wide";
     }
 }
