@@ -124,6 +124,29 @@ TEST_F(Resume, AnAnswerThatDoesNotContinueTheFileStartsOver)
     }
 }
 
+TEST_F(Resume, ACacheReplayingOneStoredPartialAnswerIsAskedAgainOnceThenCountedAsAFailure)
+{
+    // Every request gets the same stored 206, from the middle of the file.
+    Answer replayed = whole();
+    replayed.ranges = false;
+    replayed.status = 206;
+    replayed.headers = { { "Content-Range",
+        "bytes " + QByteArray::number(kSize / 2) + '-' + QByteArray::number(kSize - 1) + '/' + QByteArray::number(kSize) } };
+    server.routeSequence(QStringLiteral("/Lumora.pkg"), { replayed });
+    LogCapture log;
+    cAutoUpdate::Settings settings = fast();
+    settings.retry.attempts = 3;
+    Download download(settings);
+    download.connection->UpdateSHA256 = digestOf(bodyBytes(0, kSize));
+    ASSERT_TRUE(download.run(url(), destination(), 20'000)) << "it ends";
+    EXPECT_TRUE(download.installs.empty());
+    // One immediate start-over, then each misfit an attempt of its own: three in all.
+    EXPECT_EQ(server.heads.size(), 4) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.matching(QStringLiteral(": starting over")).size(), 1);
+    EXPECT_EQ(log.matching(QStringLiteral("again: the attempt failed (Content-Range")).size(), 3);
+    EXPECT_EQ(filesIn(folder.path()), QStringList());
+}
+
 TEST_F(Resume, AResumedPackageThatFailsItsDigestIsFetchedOnceMoreFromTheStart)
 {
     // The rest of the package, after the resume, comes from other bytes.
