@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kestrin;
 using namespace kestrin::test;
 using namespace std::chrono_literals;
@@ -335,6 +337,11 @@ TEST(RetryDelay, GrowsWithJitterHonoursRetryAfterAndEnds)
     EXPECT_EQ(retryDelay(policy, busy, 1, 0.0), ms(500));
     busy.retryAfterSeconds = 61;
     EXPECT_EQ(retryDelay(policy, busy, 1, 0.0), std::nullopt);
+    // Numbers whose milliseconds do not fit a 64-bit count are as far beyond the bound.
+    for (const qint64 huge : { qint64(9'300'000'000'000'000), std::numeric_limits<qint64>::max() }) {
+        busy.retryAfterSeconds = huge;
+        EXPECT_EQ(retryDelay(policy, busy, 1, 0.0), std::nullopt) << huge;
+    }
 
     // Permanent failures end at once.
     for (const DownloadFailure &permanent :
