@@ -87,6 +87,10 @@ std::optional<std::chrono::milliseconds> retryDelay(
     const double jitter = std::clamp(random, 0.0, 1.0);
     milliseconds delay(qint64(step / 2 + step / 2 * jitter));
     if (failure.retryAfterSeconds) {
+        // Compared in seconds before converting: a server's huge number times 1000 would overflow.
+        const qint64 longest = std::chrono::ceil<std::chrono::seconds>(policy.longestRetryAfter).count();
+        if (*failure.retryAfterSeconds > longest)
+            return std::nullopt;
         const milliseconds asked(*failure.retryAfterSeconds * 1000);
         if (asked > policy.longestRetryAfter)
             return std::nullopt;

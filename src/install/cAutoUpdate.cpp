@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 #include "PackageRoute.h"
 #include "ProgressWindow.h"
+#include "ResumedAnswer.h"
 #include "Texts.h"
 #include "UserAgent.h"
 
@@ -92,6 +93,7 @@ void cAutoUpdate::begin()
     }
     m_clock.start();
     m_running = true;
+    m_startOvers = 0;
     m_overall.start(m_settings.retry.overall);
     const QUrl url(UpdateURL, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()
@@ -219,18 +221,37 @@ bool cAutoUpdate::acceptHead(const HttpResponse &response)
             QStringLiteral("%1 sent the package with Content-Encoding %2")
                 .arg(response.url.toDisplayString(), QString::fromLatin1(encoding)) });
 
+    // Only the bytes that continue the file exactly are taken; the rules are ResumedAnswer's.
+    ResumedAnswerFacts facts;
+    facts.status = response.status;
+    facts.range = response.status == 206 ? parseContentRange(response.header("Content-Range")) : std::nullopt;
+    facts.etag = response.header("ETag");
+    facts.lastModified = response.header("Last-Modified");
+    facts.kept = m_resumeFrom;
+    facts.keptEtag = m_etag;
+    facts.keptLastModified = m_lastModified;
+    facts.knownTotal = m_total >= 0 ? m_total : UpdateLength.value_or(-1);
+    facts.startOvers = m_startOvers;
+    const ResumedAnswerVerdict verdict = judgeResumedAnswer(facts);
+    if (verdict.action == ResumedAnswerVerdict::Action::Fail) {
+        report(QStringLiteral("cAutoUpdate.Update: %1 answered %2 (Content-Range %3)")
+                   .arg(response.url.toDisplayString(), verdict.reason, QString::fromLatin1(response.header("Content-Range"))));
+        // Nothing kept fits what the server sends: the next attempt asks for the whole package.
+        startOver();
+        DownloadFailure failure { DownloadProblem::Interrupted };
+        failure.detail = QStringLiteral("%1 answered %2").arg(response.url.toDisplayString(), verdict.reason);
+        return refuse(failure);
+    }
+    if (verdict.action == ResumedAnswerVerdict::Action::StartOver && !verdict.bodyIsWhole) {
+        report(QStringLiteral("cAutoUpdate.Update: %1 answered %2 (Content-Range %3)")
+                   .arg(response.url.toDisplayString(), verdict.reason, QString::fromLatin1(response.header("Content-Range"))));
+        ++m_startOvers;
+        m_startOver = true;
+        return false;
+    }
     qint64 total = -1;
     if (response.status == 206) {
-        const std::optional<ContentRange> range = parseContentRange(response.header("Content-Range"));
-        // Only the bytes that continue the file exactly are taken; anything else starts over.
-        if (!range || range->first != m_resumeFrom) {
-            report(QStringLiteral("cAutoUpdate.Update: %1 answered 206 with Content-Range %2, which does not continue the file at byte %3: starting over")
-                       .arg(response.url.toDisplayString(), QString::fromLatin1(response.header("Content-Range")))
-                       .arg(m_resumeFrom));
-            m_startOver = true;
-            return false;
-        }
-        total = range->total;
+        total = facts.range->total;
         if (!isStrong(m_etag) && isStrong(response.header("ETag")))
             m_etag = response.header("ETag");
     } else {

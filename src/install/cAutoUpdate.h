@@ -177,6 +177,7 @@ private:
     std::optional<PartialPackage> m_cached; // a partial of an earlier run, taken at the first byte
     std::optional<DownloadFailure> m_refusal; // why the head or the sink stopped the transfer
     bool m_startOver = false; // the answer did not continue the file: ask again for the whole
+    int m_startOvers = 0; // immediate start-overs of this download (see ResumedAnswer.h)
     int m_status = 0;
     qint64 m_mostHeld = 0; // the most the file has held after a failed attempt
     int m_failuresInRow = 0;

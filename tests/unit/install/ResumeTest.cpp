@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kestrin;
 using namespace kestrin::test;
 using namespace std::chrono_literals;
@@ -122,6 +124,29 @@ TEST_F(Resume, AnAnswerThatDoesNotContinueTheFileStartsOver)
         EXPECT_EQ(filesIn(folder.path()), QStringList { QStringLiteral("Lumora.pkg") });
         QFile::remove(destination());
     }
+}
+
+TEST_F(Resume, ACacheReplayingOneStoredPartialAnswerIsAskedAgainOnceThenCountedAsAFailure)
+{
+    // Every request gets the same stored 206, from the middle of the file.
+    Answer replayed = whole();
+    replayed.ranges = false;
+    replayed.status = 206;
+    replayed.headers = { { "Content-Range",
+        "bytes " + QByteArray::number(kSize / 2) + '-' + QByteArray::number(kSize - 1) + '/' + QByteArray::number(kSize) } };
+    server.routeSequence(QStringLiteral("/Lumora.pkg"), { replayed });
+    LogCapture log;
+    cAutoUpdate::Settings settings = fast();
+    settings.retry.attempts = 3;
+    Download download(settings);
+    download.connection->UpdateSHA256 = digestOf(bodyBytes(0, kSize));
+    ASSERT_TRUE(download.run(url(), destination(), 20'000)) << "it ends";
+    EXPECT_TRUE(download.installs.empty());
+    // One immediate start-over, then each misfit an attempt of its own: three in all.
+    EXPECT_EQ(server.heads.size(), 4) << log.lines().join('\n').toStdString();
+    EXPECT_EQ(log.matching(QStringLiteral(": starting over")).size(), 1);
+    EXPECT_EQ(log.matching(QStringLiteral("again: the attempt failed (Content-Range")).size(), 3);
+    EXPECT_EQ(filesIn(folder.path()), QStringList());
 }
 
 TEST_F(Resume, AResumedPackageThatFailsItsDigestIsFetchedOnceMoreFromTheStart)
@@ -312,6 +337,11 @@ TEST(RetryDelay, GrowsWithJitterHonoursRetryAfterAndEnds)
     EXPECT_EQ(retryDelay(policy, busy, 1, 0.0), ms(500));
     busy.retryAfterSeconds = 61;
     EXPECT_EQ(retryDelay(policy, busy, 1, 0.0), std::nullopt);
+    // Numbers whose milliseconds do not fit a 64-bit count are as far beyond the bound.
+    for (const qint64 huge : { qint64(9'300'000'000'000'000), std::numeric_limits<qint64>::max() }) {
+        busy.retryAfterSeconds = huge;
+        EXPECT_EQ(retryDelay(policy, busy, 1, 0.0), std::nullopt) << huge;
+    }
 
     // Permanent failures end at once.
     for (const DownloadFailure &permanent :
