@@ -82,6 +82,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     const bool headlessOption = std::any_of(arguments.begin(), arguments.end(), [](const QString &a) {
         return a == QLatin1String("--list") || a == QLatin1String("--json") || a == QLatin1String("--policy") ||
+               a == QLatin1String("--status") ||
                a == QLatin1String("--catalogue") || a.startsWith(QLatin1String("--catalogue="));
     });
     if (!headlessOption)
@@ -90,12 +91,15 @@ CommandLine parseCommandLine(const QStringList &arguments)
     result.kind = RunKind::List;
     bool list = false;
     bool policy = false;
+    bool status = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QLatin1String("--list")) {
             list = true;
         } else if (argument == QLatin1String("--policy")) {
             policy = true;
+        } else if (argument == QLatin1String("--status")) {
+            status = true;
         } else if (argument == QLatin1String("--json")) {
             result.json = true;
         } else if (argument == QLatin1String("--catalogue")) {
@@ -108,14 +112,14 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return usageError(QStringLiteral("unknown argument: ") + argument);
         }
     }
-    if (list && policy)
-        return usageError(QStringLiteral("--list and --policy are two runs"));
-    if (policy) {
+    if (int(list) + int(policy) + int(status) > 1)
+        return usageError(QStringLiteral("--list, --policy and --status are separate runs"));
+    if (policy || status) {
         if (!result.catalogueFile.isEmpty()
             || std::any_of(arguments.begin(), arguments.end(),
                 [](const QString &a) { return a.startsWith(QLatin1String("--catalogue")); }))
             return usageError(QStringLiteral("--catalogue goes with --list"));
-        result.kind = RunKind::Policy;
+        result.kind = policy ? RunKind::Policy : RunKind::Status;
         return result;
     }
     if (!list)
@@ -134,6 +138,7 @@ QString usageText()
         "       kestrin --scheduled [--delay SECONDS]\n"
         "       kestrin --list [--json] [--catalogue FILE]\n"
         "       kestrin --policy [--json]\n"
+        "       kestrin --status [--json]\n"
         "       kestrin --help | --version\n"
         "\n"
         "Without options Kestrin opens its window, checks the update catalogue and lists the\n"
@@ -154,11 +159,14 @@ QString usageText()
         "                     as an unchecked preview (no signature, no freshness)\n"
         "  --policy           print every setting's value and where it came from (the\n"
         "                     file that set it, or the default), without a request\n"
+        "  --status           print what the last completed evaluation found (catalogue,\n"
+        "                     channel, each app's versions, status and holds) and the time\n"
+        "                     of the last completed check, without a request\n"
         "  --help             show this text\n"
         "  --version          show the version\n"
         "\n"
         "Exit status of --list: 0 evaluated, 2 catalogue not obtained, 3 catalogue not\n"
-        "readable, 64 usage error.\n");
+        "readable, 64 usage error. Of --status: 0 printed, 3 no record or a damaged one.\n");
 }
 
 } // namespace kestrin

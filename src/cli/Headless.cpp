@@ -14,6 +14,7 @@
 #include "OfferState.h"
 #include "Settings.h"
 #include "SettingsScopes.h"
+#include "StatusRecord.h"
 #include "ProcessRunner.h"
 #include "QuitSignals.h"
 #include "SystemLog.h"
@@ -49,7 +50,7 @@ void print(FILE *stream, const QString &text)
 // dialog), everything else as the window's report through the diagnostic log; a request that a
 // signal stopped (`signalled` not 0) has no reason to tell.
 std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, CatalogueSource &source,
-    const int &signalled)
+    const int &signalled, std::optional<qint64> &signedTimestamp)
 {
     if (!commandLine.catalogueFile.isEmpty()) {
         // The maker's preview of a catalogue before it is published: nothing vouches for it.
@@ -72,6 +73,7 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, Catalo
         GlobalMod::DebugPrint(noteLine(QStringLiteral("frmMain.DownloadXML"), note));
     switch (result.outcome) {
     case RetrievalOutcome::Obtained:
+        signedTimestamp = result.signedTimestamp;
         return std::move(result.text);
     case RetrievalOutcome::HostUnreachable:
         print(stderr,
@@ -104,7 +106,8 @@ int runList(const CommandLine &commandLine, CatalogueSource &source, const Polic
         signalled = number;
         source.abort();
     });
-    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine, source, signalled);
+    std::optional<qint64> signedTimestamp;
+    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine, source, signalled, signedTimestamp);
     if (signalled != 0)
         return 128 + signalled;
     if (!catalogue)
@@ -128,6 +131,10 @@ int runList(const CommandLine &commandLine, CatalogueSource &source, const Polic
     state.setReadOnly(!commandLine.catalogueFile.isEmpty());
     const OfferedRows offered
         = applyPolicy(evaluation.rows, policy, state, AppTexts::strHeldByAdministrator(), systemClock());
+    // The maker's preview is no evaluation of this machine's catalogue: it leaves the record alone.
+    if (commandLine.catalogueFile.isEmpty())
+        EvaluationRecordFile().keep(
+            recordOf(evaluation.rows, offered.offers, systemClock(), signedTimestamp, policy.channel()));
     print(stdout,
         commandLine.json ? QString::fromUtf8(listJson(evaluation.rows, offered.offers)) : listText(evaluation.rows));
     return kListed;
@@ -159,6 +166,8 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
         print(stdout, commandLine.json ? QString::fromUtf8(policyJson(policy)) : policyText(policy));
         return 0;
     }
+    case RunKind::Status:
+        return runStatus(commandLine);
     case RunKind::Window:
         break;
     }

@@ -91,6 +91,10 @@ TEST(CommandLine, ChoosesTheRunFromTheArguments)
         {{QStringLiteral("--list"), QStringLiteral("-silent")}, RunKind::UsageError, false, ""},
         {{QStringLiteral("--json")}, RunKind::UsageError, false, ""},
         {{QStringLiteral("--list"), QStringLiteral("--scheduled")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--status")}, RunKind::Status, false, ""},
+        {{QStringLiteral("--json"), QStringLiteral("--status")}, RunKind::Status, true, ""},
+        {{QStringLiteral("--status"), QStringLiteral("--list")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--status"), QStringLiteral("--catalogue"), QStringLiteral("c.xml")}, RunKind::UsageError, false, ""},
     };
     for (const auto &row : table) {
         const CommandLine parsed = parseCommandLine(row.arguments);
