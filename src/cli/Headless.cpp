@@ -7,6 +7,7 @@
 #include "ErrorReport.h"
 #include "Evaluation.h"
 #include "Globals.h"
+#include "HeadlessDownload.h"
 #include "Installations.h"
 #include "ListOutput.h"
 #include "NetworkCatalogueSource.h"
@@ -89,16 +90,13 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, Catalo
 
 } // namespace
 
-int runList(const CommandLine &commandLine, CatalogueSource &source, const Policy &policy)
+int evaluateHeadless(
+    const CommandLine &commandLine, CatalogueSource &source, const Policy &policy, HeadlessEvaluation &result)
 {
-    // The diagnostic channel as in a window run, without the window: the system log, which also
-    // writes to standard error.
-    const SystemLogChannel log(BuildSettings::stageCode);
-
     installTranslations(QLocale::system().uiLanguages());
     GlobalMod::appFolder = applicationFolderFor(QCoreApplication::applicationFilePath());
 
-    // A signal stops the catalogue request, the one thing here that waits; the list then ends
+    // A signal stops the catalogue request, the one thing here that waits; the run then ends
     // with the shell's status for it, 128 + the signal's number, and prints nothing.
     int signalled = 0;
     QuitSignals quitSignals;
@@ -129,14 +127,26 @@ int runList(const CommandLine &commandLine, CatalogueSource &source, const Polic
     sortRows(evaluation.rows);
     OfferStateFiles state;
     state.setReadOnly(!commandLine.catalogueFile.isEmpty());
-    const OfferedRows offered
-        = applyPolicy(evaluation.rows, policy, state, AppTexts::strHeldByAdministrator(), systemClock());
+    const QDateTime now = systemClock();
+    result.offered = applyPolicy(evaluation.rows, policy, state, AppTexts::strHeldByAdministrator(), now);
+    result.rows = std::move(evaluation.rows);
     // The maker's preview is no evaluation of this machine's catalogue: it leaves the record alone.
     if (commandLine.catalogueFile.isEmpty())
-        EvaluationRecordFile().keep(
-            recordOf(evaluation.rows, offered.offers, systemClock(), signedTimestamp, policy.channel()));
+        EvaluationRecordFile().keep(recordOf(result.rows, result.offered.offers, now, signedTimestamp, policy.channel()));
+    return kListed;
+}
+
+int runList(const CommandLine &commandLine, CatalogueSource &source, const Policy &policy)
+{
+    // The diagnostic channel as in a window run, without the window: the system log, which also
+    // writes to standard error.
+    const SystemLogChannel log(BuildSettings::stageCode);
+    HeadlessEvaluation evaluated;
+    if (const int status = evaluateHeadless(commandLine, source, policy, evaluated); status != kListed)
+        return status;
     print(stdout,
-        commandLine.json ? QString::fromUtf8(listJson(evaluation.rows, offered.offers)) : listText(evaluation.rows));
+        commandLine.json ? QString::fromUtf8(listJson(evaluated.rows, evaluated.offered.offers))
+                         : listText(evaluated.rows));
     return kListed;
 }
 
@@ -168,6 +178,13 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
     }
     case RunKind::Status:
         return runStatus(commandLine);
+    case RunKind::Download: {
+        const Policy policy = readRunPolicy();
+        const QUrl address = NetworkCatalogueSource::addressFor(policy.channel(), policy.catalogueMirror());
+        NetworkCatalogueSource network(address, NetworkCatalogueSource::onlineProbeFor(address));
+        network.setChannel(policy.channel());
+        return runDownload(commandLine, network, policy);
+    }
     case RunKind::Window:
         break;
     }

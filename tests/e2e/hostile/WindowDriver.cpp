@@ -37,6 +37,7 @@
 #include "CommandLine.h"
 #include "Globals.h"
 #include "Headless.h"
+#include "HeadlessDownload.h"
 #include "Installation.h"
 #include "Installations.h"
 #include "LastCheckFile.h"
@@ -215,6 +216,16 @@ int main(int argc, char **argv)
         QCoreApplication headless(argc, argv);
         kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment();
         return kestrin::runList(commandLine, catalogue, kestrin::readRunPolicy());
+    }
+    if (commandLine.kind == kestrin::RunKind::Download) {
+        QCoreApplication headless(argc, argv);
+        kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment();
+        kestrin::DownloadSeams seams;
+        if (qEnvironmentVariableIsSet("KESTRIN_DRIVER_CA_FILE")) {
+            seams.download.tls = QSslConfiguration::defaultConfiguration();
+            seams.download.tls->addCaCertificates(qEnvironmentVariable("KESTRIN_DRIVER_CA_FILE"));
+        }
+        return kestrin::runDownload(commandLine, catalogue, kestrin::readRunPolicy(), seams);
     }
     if (commandLine.kind != kestrin::RunKind::Window)
         return kestrin::runHeadless(commandLine, argc, argv);
