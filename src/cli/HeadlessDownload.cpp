@@ -285,6 +285,8 @@ int runDownload(const CommandLine &commandLine, CatalogueSource &source, const P
         print(stderr, QStringLiteral("kestrin: cannot make the folder %1\n").arg(folder));
         return kDownloadFailed;
     }
+    seams.download.packageCache = policy.packageCache();
+    seams.download.packageCacheOnly = policy.packageCacheOnly();
     if (seams.download.partialsFolder.isEmpty())
         seams.download.partialsFolder = PartialDownloads::defaultFolder(QLatin1String(BuildSettings::fallbackBundleId));
 

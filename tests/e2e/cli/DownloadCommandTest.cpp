@@ -66,6 +66,27 @@ protected:
     {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
+    // The administrator's settings of this machine (the system's scope: XDG_CONFIG_DIRS).
+    void setSettings(const QByteArray &text)
+    {
+        const QString system = sandbox.path(QStringLiteral("etc-xdg"));
+        ASSERT_TRUE(test::writeFile(system + QStringLiteral("/Orvala Software/Kestrin.conf"), text));
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), system);
+    }
+    // One user of the machine: a home, caches and state of their own, and their own folder.
+    QProcessEnvironment user(const QString &name) const
+    {
+        QProcessEnvironment own = environment;
+        const QString home = sandbox.path(QStringLiteral("users/") + name);
+        own.insert(QStringLiteral("HOME"), home);
+        own.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+        own.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        return own;
+    }
+    int originGets() const
+    {
+        return int(nginx.requests().filter(QStringLiteral("GET /") + kPackage + QLatin1Char(' ')).size());
+    }
     QList<QStringList> callsOf(const QString &program) const
     {
         QList<QStringList> found;
@@ -164,4 +185,62 @@ TEST_F(DownloadCommand, ASecondRunForThePackageWaitsForTheFirst)
     EXPECT_TRUE(done.err.contains(QStringLiteral("kestrin: another download of %1 is under way; waiting for it\n").arg(packagePath())))
         << done.err.toStdString();
     EXPECT_EQ(test::readAll(packagePath()), bytes);
+}
+
+// A site's cache (nginx's proxy_cache) in front of the maker's host: the package passes the origin
+// once for all users; a cache that is gone or lies costs a fetch from the maker's address, not
+// the download; PackageCacheOnly keeps a site without internet from trying.
+TEST_F(DownloadCommand, APackageCacheServesTheSiteAndTheMakerStandsBehindIt)
+{
+    test::NginxServer cache;
+    cache.cacheFor(QStringLiteral("/orvala"), nginx.url(QString()), nginx.authorityFile());
+    ASSERT_TRUE(cache.start()) << cache.error().toStdString();
+    setSettings("[General]\nPackageCache=" + cache.url(QStringLiteral("/orvala")).toUtf8() + "\n");
+
+    for (const QString &name : {QStringLiteral("ana"), QStringLiteral("ben"), QStringLiteral("cem")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString to = sandbox.path(QStringLiteral("users/") + name + QStringLiteral("/packages"));
+        const Outcome fetched = runProgram(sandbox.driver(), {QStringLiteral("--download"), QStringLiteral("all"),
+            QStringLiteral("--to"), to}, user(name), 60s);
+        EXPECT_EQ(fetched.exitCode, 0) << fetched.err.toStdString();
+        EXPECT_EQ(test::readAll(to + QStringLiteral("/Lumora-2.0.0.pkg")), bytes);
+    }
+    EXPECT_EQ(cache.requests().filter(QStringLiteral("GET /orvala/") + kPackage + QStringLiteral(" 200")).size(), 3)
+        << cache.requests().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(originGets(), 1) << nginx.requests().join(QLatin1Char('\n')).toStdString();
+
+    // The cache gone: the maker's address, once, and the log says why.
+    cache.stop();
+    QDir(folder).removeRecursively();
+    const Outcome fellBack = download();
+    EXPECT_EQ(fellBack.exitCode, 0) << fellBack.err.toStdString();
+    EXPECT_TRUE(fellBack.err.contains(QLatin1String("The package cache failed for "))) << fellBack.err.toStdString();
+    EXPECT_EQ(test::readAll(packagePath()), bytes);
+    EXPECT_EQ(originGets(), 2);
+
+    // ... unless the site forbids it.
+    setSettings("[General]\nPackageCache=" + cache.url(QStringLiteral("/orvala")).toUtf8() + "\nPackageCacheOnly=true\n");
+    QDir(folder).removeRecursively();
+    const Outcome cacheOnly = download();
+    EXPECT_EQ(cacheOnly.exitCode, 4) << cacheOnly.err.toStdString();
+    EXPECT_TRUE(cacheOnly.err.contains(QLatin1String("PackageCacheOnly forbids the maker's address"))) << cacheOnly.err.toStdString();
+    EXPECT_EQ(originGets(), 2);
+    EXPECT_EQ(leftInFolder(), QStringList());
+
+    // A "cache" with other bytes under the package's name: the digest refuses them, the maker's
+    // bytes are kept.
+    test::NginxServer liar;
+    ASSERT_TRUE(liar.start()) << liar.error().toStdString();
+    ASSERT_TRUE(liar.serve(QStringLiteral("orvala/") + kPackage, QByteArray(bytes.size(), 'x')));
+    setSettings("[General]\nPackageCache=" + liar.url(QStringLiteral("/orvala")).toUtf8() + "\n");
+    const QString authorities = sandbox.path(QStringLiteral("authorities.pem"));
+    ASSERT_TRUE(test::writeFile(authorities, test::readAll(nginx.authorityFile()) + test::readAll(liar.authorityFile())));
+    environment.insert(QStringLiteral("KESTRIN_DRIVER_CA_FILE"), authorities);
+    QDir(folder).removeRecursively();
+    const Outcome refused = download();
+    EXPECT_EQ(refused.exitCode, 0) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QLatin1String("has the SHA-256 "))) << refused.err.toStdString();
+    EXPECT_EQ(test::readAll(packagePath()), bytes);
+    EXPECT_EQ(leftInFolder(), QStringList{QStringLiteral("Lumora-2.0.0.pkg")});
+    EXPECT_EQ(originGets(), 3);
 }

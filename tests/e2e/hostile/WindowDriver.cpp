@@ -255,7 +255,10 @@ int main(int argc, char **argv)
     WatchedCatalogue watchedCatalogue(catalogue);
     // Wired exactly as the program's own window run.
     kestrin::OfferStateFiles offerState;
-    kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages, {},
+    kestrin::InstallationSeams installationSeams;
+    installationSeams.download.packageCache = policy.packageCache();
+    installationSeams.download.packageCacheOnly = policy.packageCacheOnly();
+    kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages, std::move(installationSeams),
                            [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); },
                            kestrin::WindowRun::offerDecisionFor(policy, offerState, catalogue));
     const QPointer<frmMain> window = run.window();
