@@ -82,6 +82,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     }
     const bool headlessOption = std::any_of(arguments.begin(), arguments.end(), [](const QString &a) {
         return a == QLatin1String("--list") || a == QLatin1String("--json") || a == QLatin1String("--policy") ||
+               a == QLatin1String("--status") || a == QLatin1String("--download") ||
+               a == QLatin1String("--to") || a.startsWith(QLatin1String("--to=")) ||
                a == QLatin1String("--catalogue") || a.startsWith(QLatin1String("--catalogue="));
     });
     if (!headlessOption)
@@ -90,12 +92,33 @@ CommandLine parseCommandLine(const QStringList &arguments)
     result.kind = RunKind::List;
     bool list = false;
     bool policy = false;
+    bool status = false;
+    bool download = false;
+    bool to = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QLatin1String("--list")) {
             list = true;
         } else if (argument == QLatin1String("--policy")) {
             policy = true;
+        } else if (argument == QLatin1String("--status")) {
+            status = true;
+        } else if (argument == QLatin1String("--download")) {
+            download = true;
+            // The product codes follow it, up to the next option.
+            while (i + 1 < arguments.size() && !arguments.at(i + 1).startsWith(QLatin1String("-")))
+                result.products << arguments.at(++i);
+        } else if (argument == QLatin1String("--to") || argument.startsWith(QLatin1String("--to="))) {
+            to = true;
+            if (argument == QLatin1String("--to")) {
+                if (i + 1 >= arguments.size())
+                    return usageError(QStringLiteral("--to needs a folder"));
+                result.downloadFolder = arguments.at(++i);
+            } else {
+                result.downloadFolder = argument.mid(int(sizeof("--to=")) - 1);
+            }
+            if (result.downloadFolder.isEmpty())
+                return usageError(QStringLiteral("--to needs a folder"));
         } else if (argument == QLatin1String("--json")) {
             result.json = true;
         } else if (argument == QLatin1String("--catalogue")) {
@@ -108,14 +131,27 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return usageError(QStringLiteral("unknown argument: ") + argument);
         }
     }
-    if (list && policy)
-        return usageError(QStringLiteral("--list and --policy are two runs"));
-    if (policy) {
+    if (int(list) + int(policy) + int(status) + int(download) > 1)
+        return usageError(QStringLiteral("--list, --policy, --status and --download are separate runs"));
+    if (to && !download)
+        return usageError(QStringLiteral("--to goes with --download"));
+    if (download) {
+        if (std::any_of(arguments.begin(), arguments.end(),
+                [](const QString &a) { return a.startsWith(QLatin1String("--catalogue")); }))
+            return usageError(QStringLiteral("--catalogue goes with --list"));
+        if (result.products.isEmpty())
+            return usageError(QStringLiteral("--download needs product codes, or \"all\""));
+        if (result.products.size() > 1 && result.products.contains(QLatin1String("all")))
+            return usageError(QStringLiteral("--download takes product codes or \"all\", not both"));
+        result.kind = RunKind::Download;
+        return result;
+    }
+    if (policy || status) {
         if (!result.catalogueFile.isEmpty()
             || std::any_of(arguments.begin(), arguments.end(),
                 [](const QString &a) { return a.startsWith(QLatin1String("--catalogue")); }))
             return usageError(QStringLiteral("--catalogue goes with --list"));
-        result.kind = RunKind::Policy;
+        result.kind = policy ? RunKind::Policy : RunKind::Status;
         return result;
     }
     if (!list)
@@ -134,6 +170,8 @@ QString usageText()
         "       kestrin --scheduled [--delay SECONDS]\n"
         "       kestrin --list [--json] [--catalogue FILE]\n"
         "       kestrin --policy [--json]\n"
+        "       kestrin --status [--json]\n"
+        "       kestrin --download CODE... | all [--to DIR] [--json]\n"
         "       kestrin --help | --version\n"
         "\n"
         "Without options Kestrin opens its window, checks the update catalogue and lists the\n"
@@ -149,16 +187,28 @@ QString usageText()
         "  --list             print the evaluation without a window: one line per app,\n"
         "                     name, installed version, available version and status,\n"
         "                     separated by tabs\n"
-        "  --json             with --list: print one JSON array instead\n"
+        "  --json             with --list, --status, --download: print JSON instead\n"
         "  --catalogue FILE   with --list: evaluate FILE instead of fetching the catalogue,\n"
         "                     as an unchecked preview (no signature, no freshness)\n"
         "  --policy           print every setting's value and where it came from (the\n"
         "                     file that set it, or the default), without a request\n"
+        "  --status           print what the last completed evaluation found (catalogue,\n"
+        "                     channel, each app's versions, status and holds) and the time\n"
+        "                     of the last completed check, without a request\n"
+        "  --download CODE... | all\n"
+        "                     fetch the updates a quiet check would offer now for these\n"
+        "                     product codes (or all), with the window's checks of length,\n"
+        "                     digest and signature, and print each package's path, version\n"
+        "                     and sha256, separated by tabs; no installer is opened\n"
+        "  --to DIR           with --download: leave the packages in DIR (default: the\n"
+        "                     user's cache folder)\n"
         "  --help             show this text\n"
         "  --version          show the version\n"
         "\n"
         "Exit status of --list: 0 evaluated, 2 catalogue not obtained, 3 catalogue not\n"
-        "readable, 64 usage error.\n");
+        "readable, 64 usage error. Of --status: 0 printed, 3 no record or a damaged one.\n"
+        "Of --download: as --list's, and 0 every offered update is in place (or none is\n"
+        "offered), 4 a download failed, 5 a package's signature was refused.\n");
 }
 
 } // namespace kestrin

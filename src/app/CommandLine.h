@@ -19,7 +19,7 @@ bool readSilentMode(const QString &commandLine, bool scheduled = false);
 // the arguments after it as given.
 QString commandLineText(const QString &programPath, const QStringList &arguments);
 
-enum class RunKind { Window, List, Policy, Help, Version, UsageError };
+enum class RunKind { Window, List, Policy, Status, Download, Help, Version, UsageError };
 
 struct CommandLine {
     RunKind kind = RunKind::Window;
@@ -29,6 +29,10 @@ struct CommandLine {
     bool scheduled = false;
     // --delay SECONDS, with --scheduled: how long the run waits before it starts.
     int delaySeconds = 0;
+    // --download CODE... | all: the product codes whose offered updates are fetched ("all": every
+    // one); --to DIR: where the packages are left (empty: the user's cache folder).
+    QStringList products;
+    QString downloadFolder;
     QString error; // for UsageError: what was wrong, for standard error
 };
 
@@ -36,7 +40,8 @@ struct CommandLine {
 inline constexpr int kMaxDelaySeconds = 3600;
 
 // Reads the arguments after the program's path. The headless options are --list [--json]
-// [--catalogue FILE], --policy [--json], --help and --version; any command line without them starts the window,
+// [--catalogue FILE], --policy [--json], --status [--json],
+// --download CODE... | all [--to DIR] [--json], --help and --version; any command line without them starts the window,
 // whose switches are "-silent" and "--scheduled [--delay SECONDS]". Other words on a window's
 // command line are left alone (macOS may add its own).
 CommandLine parseCommandLine(const QStringList &arguments);

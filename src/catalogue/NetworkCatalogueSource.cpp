@@ -182,6 +182,7 @@ constexpr int kAborted = 2;
 
 RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &appFolder)
 {
+    m_lastSignedTimestamp.reset();
     if (debugMode) {
         const QString debugFile = QDir(appFolder).filePath(QLatin1String(kDebugCatalogueName));
         // The file may have gone since the launch looked; then the network serves as usual.
@@ -194,6 +195,7 @@ RetrievalResult NetworkCatalogueSource::retrieve(bool debugMode, const QString &
         return result;
     }
     RetrievalResult result = fetchChecked();
+    m_lastSignedTimestamp = result.signedTimestamp;
     if (result.outcome == RetrievalOutcome::Failed && !m_channel.isEmpty())
         result.errorMessage = QStringLiteral("The catalogue of the channel \"%1\" could not be obtained: %2")
                                   .arg(m_channel, result.errorMessage);
@@ -432,6 +434,7 @@ RetrievalResult NetworkCatalogueSource::trusted(QByteArray catalogue, const QByt
     if (verdict.accepted && !verdict.note.isEmpty())
         notes.append({ false, 0, verdict.note });
     if (verdict.accepted && verdict.timestamp) {
+        result.signedTimestamp = verdict.timestamp;
         if (const QString problem = m_seen->remember(name, *verdict.timestamp); !problem.isEmpty())
             notes.append({ true, 0, problem });
     }

@@ -75,6 +75,9 @@ public:
     // A failure of this source names the channel (empty: the release channel) it was fetched for:
     // a missing beta catalogue must not read like an outage.
     void setChannel(const QString &channel) { m_channel = channel; }
+    // The signed timestamp of the catalogue the last retrieve() obtained from the network, when
+    // it had one (the window takes its catalogue through frmMain, which keeps only the text).
+    std::optional<qint64> lastSignedTimestamp() const { return m_lastSignedTimestamp; }
     // The keys of the build setting KESTRIN_CATALOGUE_PUBLIC_KEYS.
     static QStringList buildPublicKeys();
 
@@ -104,6 +107,7 @@ private:
     Clock m_now;
     // The loop of the request under way, for abort().
     QPointer<QEventLoop> m_running;
+    std::optional<qint64> m_lastSignedTimestamp;
 };
 
 // What a catalogue's detached signature is called: its name + ".minisig".

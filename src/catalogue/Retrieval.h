@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace kestrin {
 
 enum class RetrievalOutcome {
@@ -27,6 +29,8 @@ struct RetrievalResult {
     qint64 errorNumber = 0;
     QString errorMessage;
     QList<RetrievalNote> notes; // for the log, whatever the outcome
+    // For Obtained: the signed timestamp (Unix seconds) of a catalogue whose signature was checked.
+    std::optional<qint64> signedTimestamp;
 };
 
 // The log line of a note, under the caller's place ("frmMain.DownloadXML").

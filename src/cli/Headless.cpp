@@ -7,6 +7,7 @@
 #include "ErrorReport.h"
 #include "Evaluation.h"
 #include "Globals.h"
+#include "HeadlessDownload.h"
 #include "Installations.h"
 #include "ListOutput.h"
 #include "NetworkCatalogueSource.h"
@@ -14,6 +15,7 @@
 #include "OfferState.h"
 #include "Settings.h"
 #include "SettingsScopes.h"
+#include "StatusRecord.h"
 #include "ProcessRunner.h"
 #include "QuitSignals.h"
 #include "SystemLog.h"
@@ -49,7 +51,7 @@ void print(FILE *stream, const QString &text)
 // dialog), everything else as the window's report through the diagnostic log; a request that a
 // signal stopped (`signalled` not 0) has no reason to tell.
 std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, CatalogueSource &source,
-    const int &signalled)
+    const int &signalled, std::optional<qint64> &signedTimestamp)
 {
     if (!commandLine.catalogueFile.isEmpty()) {
         // The maker's preview of a catalogue before it is published: nothing vouches for it.
@@ -72,6 +74,7 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, Catalo
         GlobalMod::DebugPrint(noteLine(QStringLiteral("frmMain.DownloadXML"), note));
     switch (result.outcome) {
     case RetrievalOutcome::Obtained:
+        signedTimestamp = result.signedTimestamp;
         return std::move(result.text);
     case RetrievalOutcome::HostUnreachable:
         print(stderr,
@@ -87,16 +90,13 @@ std::optional<QByteArray> obtainCatalogue(const CommandLine &commandLine, Catalo
 
 } // namespace
 
-int runList(const CommandLine &commandLine, CatalogueSource &source, const Policy &policy)
+int evaluateHeadless(
+    const CommandLine &commandLine, CatalogueSource &source, const Policy &policy, HeadlessEvaluation &result)
 {
-    // The diagnostic channel as in a window run, without the window: the system log, which also
-    // writes to standard error.
-    const SystemLogChannel log(BuildSettings::stageCode);
-
     installTranslations(QLocale::system().uiLanguages());
     GlobalMod::appFolder = applicationFolderFor(QCoreApplication::applicationFilePath());
 
-    // A signal stops the catalogue request, the one thing here that waits; the list then ends
+    // A signal stops the catalogue request, the one thing here that waits; the run then ends
     // with the shell's status for it, 128 + the signal's number, and prints nothing.
     int signalled = 0;
     QuitSignals quitSignals;
@@ -104,7 +104,8 @@ int runList(const CommandLine &commandLine, CatalogueSource &source, const Polic
         signalled = number;
         source.abort();
     });
-    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine, source, signalled);
+    std::optional<qint64> signedTimestamp;
+    const std::optional<QByteArray> catalogue = obtainCatalogue(commandLine, source, signalled, signedTimestamp);
     if (signalled != 0)
         return 128 + signalled;
     if (!catalogue)
@@ -126,10 +127,26 @@ int runList(const CommandLine &commandLine, CatalogueSource &source, const Polic
     sortRows(evaluation.rows);
     OfferStateFiles state;
     state.setReadOnly(!commandLine.catalogueFile.isEmpty());
-    const OfferedRows offered
-        = applyPolicy(evaluation.rows, policy, state, AppTexts::strHeldByAdministrator(), systemClock());
+    const QDateTime now = systemClock();
+    result.offered = applyPolicy(evaluation.rows, policy, state, AppTexts::strHeldByAdministrator(), now);
+    result.rows = std::move(evaluation.rows);
+    // The maker's preview is no evaluation of this machine's catalogue: it leaves the record alone.
+    if (commandLine.catalogueFile.isEmpty())
+        EvaluationRecordFile().keep(recordOf(result.rows, result.offered.offers, now, signedTimestamp, policy.channel()));
+    return kListed;
+}
+
+int runList(const CommandLine &commandLine, CatalogueSource &source, const Policy &policy)
+{
+    // The diagnostic channel as in a window run, without the window: the system log, which also
+    // writes to standard error.
+    const SystemLogChannel log(BuildSettings::stageCode);
+    HeadlessEvaluation evaluated;
+    if (const int status = evaluateHeadless(commandLine, source, policy, evaluated); status != kListed)
+        return status;
     print(stdout,
-        commandLine.json ? QString::fromUtf8(listJson(evaluation.rows, offered.offers)) : listText(evaluation.rows));
+        commandLine.json ? QString::fromUtf8(listJson(evaluated.rows, evaluated.offered.offers))
+                         : listText(evaluated.rows));
     return kListed;
 }
 
@@ -158,6 +175,15 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
         const Policy policy = readRunPolicy();
         print(stdout, commandLine.json ? QString::fromUtf8(policyJson(policy)) : policyText(policy));
         return 0;
+    }
+    case RunKind::Status:
+        return runStatus(commandLine);
+    case RunKind::Download: {
+        const Policy policy = readRunPolicy();
+        const QUrl address = NetworkCatalogueSource::addressFor(policy.channel(), policy.catalogueMirror());
+        NetworkCatalogueSource network(address, NetworkCatalogueSource::onlineProbeFor(address));
+        network.setChannel(policy.channel());
+        return runDownload(commandLine, network, policy);
     }
     case RunKind::Window:
         break;

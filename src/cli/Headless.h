@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "Evaluation.h"
+#include "Offer.h"
 #include "Retrieval.h"
 #include "Settings.h"
 
@@ -15,5 +17,18 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv);
 // unchecked. runHeadless passes the build's own source (its address and keys).
 // `policy`: the settings in force (pins change a row's status; the offer fields of --json).
 int runList(const CommandLine &commandLine, CatalogueSource &source, const Policy &policy = Policy());
+
+// What a headless run's evaluation found: the rows in the window's order, with the offer decision
+// of each.
+struct HeadlessEvaluation {
+    QList<ProductRow> rows;
+    OfferedRows offered;
+};
+// The retrieval, evaluation and offer decision --list and --download share, recorded for --status
+// (but for a --catalogue preview). 0 with `result` filled; else the exit status (2 not obtained,
+// 3 not readable, 128 + a signal's number), its reasons given on standard error. Needs a
+// QCoreApplication and a diagnostic channel.
+int evaluateHeadless(
+    const CommandLine &commandLine, CatalogueSource &source, const Policy &policy, HeadlessEvaluation &result);
 
 } // namespace kestrin

@@ -70,6 +70,20 @@ cAutoUpdate::~cAutoUpdate()
     stop(true);
 }
 
+QUrl packageCacheAddress(const QUrl &package, const QUrl &cache)
+{
+    QUrl address = package;
+    address.setScheme(cache.scheme());
+    address.setHost(cache.host());
+    address.setPort(cache.port());
+    address.setUserInfo(QString());
+    QString prefix = cache.path(QUrl::FullyEncoded);
+    while (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    address.setPath(prefix + package.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+    return address;
+}
+
 void cAutoUpdate::Update(const QString &destination)
 {
     guarded("cAutoUpdate.Update", [&] {
@@ -102,6 +116,13 @@ void cAutoUpdate::begin()
         fail({ DownloadProblem::BadAddress, 0, std::nullopt, -1, -1, 0,
             QStringLiteral("Unsupported address: ") + UpdateURL });
         return;
+    }
+    m_fetchFrom = UpdateURL;
+    m_fromCache = false;
+    if (!m_settings.packageCache.isEmpty() && UpdateSHA256.state == PackageDigest::State::Given) {
+        m_fetchFrom = QString::fromUtf8(packageCacheAddress(url, m_settings.packageCache).toEncoded());
+        m_fromCache = true;
+        report(QStringLiteral("cAutoUpdate.Update: %1 through the package cache: %2").arg(UpdateURL, m_fetchFrom));
     }
     // A folder that is gone is known before anything is asked of the server.
     const QString folder = QFileInfo(localPath).absolutePath();
@@ -161,7 +182,7 @@ void cAutoUpdate::startAttempt()
     m_speedSamples.emplace_back(m_attemptStartMs, 0);
 
     HttpGet::Request request;
-    request.url = QUrl(UpdateURL, QUrl::StrictMode);
+    request.url = QUrl(m_fetchFrom, QUrl::StrictMode);
     request.headers.append({ QByteArrayLiteral("User-Agent"), userAgent() });
     // The package as it is stored: a body compressed on the way would not be the package.
     request.headers.append({ QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity") });
@@ -175,7 +196,7 @@ void cAutoUpdate::startAttempt()
     request.caCertificates = trustedAuthorities(m_settings.tls);
     request.connectTimeout = m_settings.connectTimeout;
     request.proxies = m_settings.proxies;
-    report(QStringLiteral("cAutoUpdate.Update: %1: GET %2%3").arg(attemptText(), UpdateURL, resumeText));
+    report(QStringLiteral("cAutoUpdate.Update: %1: GET %2%3").arg(attemptText(), m_fetchFrom, resumeText));
 
     m_transfer = new HttpGet(this);
     HttpGet::Handlers handlers;
@@ -527,6 +548,9 @@ void cAutoUpdate::attemptEnded(const HttpGet::Result &result)
 
 void cAutoUpdate::attemptFailed(const DownloadFailure &failure)
 {
+    // A cache that fails is not waited for: the maker's host is the better bet.
+    if (leaveCache(failure.detail))
+        return;
     // An attempt that took the file further than it ever was has made progress: the count starts
     // again. (One that started over and broke at the same place has not.)
     if (m_received > m_mostHeld) {
@@ -616,12 +640,16 @@ void cAutoUpdate::complete(const QUrl &url, int status)
             }
             m_partials.forget(UpdateURL, digestHex(UpdateSHA256));
             dropFile(false);
+            if (leaveCache(described))
+                return;
             refusePackage({ DownloadProblem::Differs }, described + QStringLiteral("; it is removed"));
             return;
         }
     }
     if (UpdateLength && m_received != *UpdateLength) {
         dropFile(false);
+        if (leaveCache(QStringLiteral("%1 bytes, the catalogue names %2").arg(m_received).arg(*UpdateLength)))
+            return;
         refusePackage({ DownloadProblem::Differs }, QStringLiteral("The package of %1 %2 from %3 has %4 bytes, the catalogue names %5; it is removed")
                                                         .arg(UpdateName, UpdateVersion, UpdateURL)
                                                         .arg(m_received)
@@ -653,6 +681,12 @@ void cAutoUpdate::fail(DownloadFailure failure)
 {
     if (!m_running && !m_transfer)
         return; // ended already
+    // The cache's fault, not this computer's: the maker's address is asked instead.
+    if (failure.problem != DownloadProblem::CannotSave && failure.problem != DownloadProblem::NoSpace
+        && failure.problem != DownloadProblem::BadAddress && leaveCache(failure.detail))
+        return;
+    if (m_fromCache && m_settings.packageCacheOnly)
+        failure.detail += QStringLiteral(" (from the package cache; PackageCacheOnly forbids the maker's address)");
     // A package that is not the catalogue's, or that cannot fit, is not worth keeping.
     const bool content = failure.problem == DownloadProblem::Differs || failure.problem == DownloadProblem::TooLarge
         || failure.problem == DownloadProblem::NoSpace || failure.problem == DownloadProblem::Encoded;
@@ -693,6 +727,37 @@ void cAutoUpdate::refusePackage(const DownloadFailure &failure, const QString &r
     });
     if (self)
         emit ended();
+}
+
+bool cAutoUpdate::leaveCache(const QString &why)
+{
+    if (!m_fromCache || m_settings.packageCacheOnly)
+        return false;
+    GlobalMod::DebugPrint(errorReport(QStringLiteral("cAutoUpdate.Error"), 0,
+        QStringLiteral("The package cache failed for %1: %2; the package is fetched from the maker's address %3, from the start")
+            .arg(m_fetchFrom, why, UpdateURL)));
+    stopTransfer();
+    // Nothing the cache sent stays, nor is kept for a resume.
+    closeFile();
+    if (!m_tempPath.isEmpty()) {
+        QFile::remove(m_tempPath);
+        m_tempPath.clear();
+    }
+    m_digest.reset();
+    m_partials.forget(UpdateURL, digestHex(UpdateSHA256));
+    startOver();
+    m_fromCache = false;
+    m_fetchFrom = UpdateURL;
+    m_etag.clear();
+    m_lastModified.clear();
+    m_rangesAllowed = false;
+    m_refusal.reset();
+    m_failuresInRow = 0;
+    m_mostHeld = 0;
+    m_fetchedAgain = false;
+    m_running = true;
+    startAttempt();
+    return true;
 }
 
 void cAutoUpdate::stopTransfer()

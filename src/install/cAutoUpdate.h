@@ -16,6 +16,7 @@
 #include <QSslConfiguration>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 #include <chrono>
 #include <deque>
@@ -27,6 +28,12 @@ namespace kestrin {
 
 class ProgressWindows;
 struct RetryNotice;
+
+// Where the package at `package` is in the cache at `cache`: the package's address with its
+// scheme, host and port replaced by the cache's, and the cache's path put before its own
+// ("https://cdn.example/lumora/p.pkg" through "http://cache.lan:8080/orvala" is
+// "http://cache.lan:8080/orvala/lumora/p.pkg"). The query stays.
+QUrl packageCacheAddress(const QUrl &package, const QUrl &cache);
 
 // The download connection: fetches one installer package while the progress window shows how far
 // it has come, then hands over to the installation. One connection per download; the progress
@@ -67,6 +74,14 @@ public:
         ProxyResolver proxies;
         // The jitter of the back-off, in [0, 1); empty: random.
         std::function<double()> random;
+        // A caching proxy of the maker's download host (an http or https address; empty: none). A
+        // package with a digest is fetched through it (packageCacheAddress); when the cache cannot
+        // be reached, answers with an error, or sends bytes whose length or digest do not hold,
+        // the package is fetched once more from the maker's address, from the start, and the log
+        // says why, unless `packageCacheOnly` forbids that. A package without a digest never comes
+        // from the cache: nothing would prove its bytes.
+        QUrl packageCache;
+        bool packageCacheOnly = false;
     };
     // The installation step; `isSelf` when the package is the updater's own.
     using InstallProduct = std::function<void(bool isSelf)>;
@@ -126,6 +141,9 @@ private:
     void complete(const QUrl &url, int status);
     void fail(DownloadFailure failure);
     void refusePackage(const DownloadFailure &failure, const QString &report);
+    // The cache failed (`why`): the package again from the maker's address, from the start.
+    // False when this download does not come from a cache, or must not leave it.
+    bool leaveCache(const QString &why);
     void stopTransfer();
     // Ends the download quietly: `keep` leaves a resumable partial in the cache.
     void stop(bool keep);
@@ -151,6 +169,8 @@ private:
 
     ProgressWindows &m_windows;
     InstallProduct m_install;
+    QString m_fetchFrom; // where the requests go: UpdateURL, or its place in the package cache
+    bool m_fromCache = false;
     Settings m_settings;
     PartialDownloads m_partials;
     HttpGet *m_transfer = nullptr;

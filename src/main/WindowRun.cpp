@@ -8,6 +8,7 @@
 #include "Pictures.h"
 #include "ProductList.h"
 #include "SingleRun.h"
+#include "StatusRecord.h"
 #include "frmMain.h"
 
 #include <QApplication>
@@ -141,10 +142,14 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     QObject::connect(&m_signals, &QuitSignals::received, &app, [] { QCoreApplication::quit(); });
 }
 
-MainWindowServices::OfferDecision WindowRun::offerDecisionFor(const Policy &policy, OfferStateFiles &state)
+MainWindowServices::OfferDecision WindowRun::offerDecisionFor(
+    const Policy &policy, OfferStateFiles &state, const NetworkCatalogueSource &catalogue)
 {
-    return [&policy, &state](QList<ProductRow> &rows) {
-        return applyPolicy(rows, policy, state, AppTexts::strHeldByAdministrator(), systemClock());
+    return [&policy, &state, &catalogue](QList<ProductRow> &rows) {
+        const QDateTime now = systemClock();
+        const OfferedRows offered = applyPolicy(rows, policy, state, AppTexts::strHeldByAdministrator(), now);
+        EvaluationRecordFile().keep(recordOf(rows, offered.offers, now, catalogue.lastSignedTimestamp(), policy.channel()));
+        return offered;
     };
 }
 

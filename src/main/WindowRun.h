@@ -3,6 +3,7 @@
 #include "Installation.h"
 #include "Installations.h"
 #include "Launcher.h"
+#include "NetworkCatalogueSource.h"
 #include "OfferState.h"
 #include "ProcessRunner.h"
 #include "QuitSignals.h"
@@ -43,7 +44,10 @@ public:
     WindowRun &operator=(const WindowRun &) = delete;
 
     // The program's offer decision: `policy` and the user's offer state (both must outlive the run).
-    static MainWindowServices::OfferDecision offerDecisionFor(const Policy &policy, OfferStateFiles &state);
+    // Each decision ends an evaluation, which is recorded for `kestrin --status` with the signed
+    // time of the catalogue `catalogue` last obtained (it too must outlive the run).
+    static MainWindowServices::OfferDecision offerDecisionFor(
+        const Policy &policy, OfferStateFiles &state, const NetworkCatalogueSource &catalogue);
 
     frmMain *window() const { return m_window; }
     Installation &installation() { return *m_installation; }

@@ -70,8 +70,12 @@ int main(int argc, char **argv)
     catalogue.setChannel(policy.channel());
     kestrin::OfferStateFiles offerState;
     kestrin::DialogMessagePresenter messages;
-    kestrin::WindowRun run(app, singleRun, catalogue, messages, {},
+    // Packages through the site's cache, where the administrator names one.
+    kestrin::InstallationSeams installation;
+    installation.download.packageCache = policy.packageCache();
+    installation.download.packageCacheOnly = policy.packageCacheOnly();
+    kestrin::WindowRun run(app, singleRun, catalogue, messages, std::move(installation),
                            [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); },
-                           kestrin::WindowRun::offerDecisionFor(policy, offerState));
+                           kestrin::WindowRun::offerDecisionFor(policy, offerState, catalogue));
     return run.exec();
 }

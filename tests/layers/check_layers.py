@@ -27,7 +27,7 @@ ROOMS = [
     ("widgets", []),
     ("install", ["log", "system", "net", "catalogue", "policy", "app", "widgets"]),
     ("ui", ["log", "system", "net", "catalogue", "policy", "app", "widgets", "install"]),
-    ("cli", ["log", "system", "net", "catalogue", "policy", "app"]),
+    ("cli", ["log", "system", "net", "catalogue", "policy", "app", "install"]),
     ("maker", ["log", "system", "net", "catalogue", "install"]),
     ("main", ["log", "system", "net", "catalogue", "policy", "app", "widgets", "install", "ui", "cli"]),
 ]

@@ -111,31 +111,56 @@ bool NginxServer::start()
                              "      if ($http_cache_control != \"no-cache\") { rewrite ^(.*)$ /stale$1 break; }\n"
                              "    }\n")
                   .arg(QRegularExpression::escape(m_staleSuffix));
+        const QString site = m_cachePrefix.isEmpty()
+            ? QStringLiteral(R"(
+  server {
+    listen 127.0.0.1:%1 ssl;
+    ssl_certificate %2;
+    ssl_certificate_key %3;
+    root %4;
+%5  }
+)")
+                  .arg(m_port)
+                  .arg(path(QStringLiteral("server.pem")), path(QStringLiteral("server.key")), served(), staleLocation)
+            : QStringLiteral(R"(
+  proxy_cache_path %1 levels=1:2 keys_zone=packages:1m max_size=2g inactive=7d use_temp_path=off;
+  server {
+    listen 127.0.0.1:%2;
+    location %3/ {
+      proxy_pass %4/;
+      proxy_ssl_trusted_certificate %5;
+      proxy_ssl_verify on;
+      proxy_cache packages;
+      proxy_cache_key $uri;
+      proxy_cache_valid 200 7d;
+      proxy_cache_lock on;
+      proxy_cache_lock_timeout 10m;
+      proxy_http_version 1.1;
+      proxy_set_header Connection "";
+    }
+  }
+)")
+                  .arg(path(QStringLiteral("cache")))
+                  .arg(m_port)
+                  .arg(m_cachePrefix, m_origin, m_originAuthority);
         configuration.write(QStringLiteral(R"(daemon off;
 worker_processes 1;
 pid %1;
 error_log %2 warn;
 events { worker_connections 64; }
 http {
-  access_log off;
+  log_format requests '$request_method $uri $status';
+  access_log %4 requests;
   default_type application/octet-stream;
   client_body_temp_path %3/body;
   proxy_temp_path %3/proxy;
   fastcgi_temp_path %3/fastcgi;
   uwsgi_temp_path %3/uwsgi;
   scgi_temp_path %3/scgi;
-  server {
-    listen 127.0.0.1:%4 ssl;
-    ssl_certificate %5;
-    ssl_certificate_key %6;
-    root %7;
-%8  }
-}
+%5}
 )")
-                                .arg(path(QStringLiteral("nginx.pid")), path(QStringLiteral("error.log")), temp)
-                                .arg(m_port)
-                                .arg(path(QStringLiteral("server.pem")), path(QStringLiteral("server.key")), served(),
-                                    staleLocation)
+                                .arg(path(QStringLiteral("nginx.pid")), path(QStringLiteral("error.log")), temp,
+                                    path(QStringLiteral("access.log")), site)
                                 .toUtf8());
         configuration.close();
 #ifdef __linux__
@@ -168,6 +193,29 @@ http {
     return false;
 }
 
+void NginxServer::cacheFor(const QString &prefix, const QString &origin, const QString &authority)
+{
+    m_cachePrefix = prefix;
+    m_origin = origin;
+    m_originAuthority = authority;
+}
+
+void NginxServer::stop()
+{
+    m_nginx.terminate();
+    if (!m_nginx.waitForFinished(10000))
+        m_nginx.kill();
+    m_nginx.waitForFinished();
+}
+
+QStringList NginxServer::requests() const
+{
+    QFile log(path(QStringLiteral("access.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
 QString NginxServer::served() const
 {
     return path(QStringLiteral("served"));
@@ -197,7 +245,10 @@ bool NginxServer::remove(const QString &relative) const
 
 QString NginxServer::url(const QString &path) const
 {
-    return QStringLiteral("https://127.0.0.1:%1%2").arg(m_port).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_cachePrefix.isEmpty() ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(m_port)
+        .arg(path);
 }
 
 QString NginxServer::authorityFile() const

@@ -30,6 +30,15 @@ public:
     // Makes the certificate authority and the server's certificate for 127.0.0.1, and starts
     // nginx over HTTPS. False, with the reason in error(), when it could not.
     bool start();
+    // Before start(): a caching proxy instead, over plain HTTP, as a site would put in front of
+    // the maker's download host: requests under `prefix` ("/orvala") go to `origin` (an https
+    // address whose certificate chains to `authority`), and its answers are kept in a cache of
+    // its own (nginx's proxy_cache).
+    void cacheFor(const QString &prefix, const QString &origin, const QString &authority);
+    // Ends nginx (a cache that went away).
+    void stop();
+    // The requests served so far, one line each: "METHOD PATH STATUS" (the access log).
+    QStringList requests() const;
     QString error() const { return m_error; }
 
     // The folder served at "/": files put there (readable by everyone) are served as they are.
@@ -37,7 +46,7 @@ public:
     // Writes a file to serve, making its folders; `relative` is its path below served().
     bool serve(const QString &relative, const QByteArray &bytes) const;
     bool remove(const QString &relative) const;
-    // https://127.0.0.1:PORT/ + path
+    // https://127.0.0.1:PORT/ + path (http:// for a cache)
     QString url(const QString &path) const;
     // The certificate authority's certificate (PEM file) that the server's certificate chains to.
     QString authorityFile() const;
@@ -47,6 +56,9 @@ private:
     bool openssl(const QStringList &arguments);
 
     QTemporaryDir m_folder;
+    QString m_cachePrefix; // a caching proxy when not empty
+    QString m_origin;
+    QString m_originAuthority;
     QProcess m_nginx;
     quint16 m_port = 0;
     QString m_staleSuffix;

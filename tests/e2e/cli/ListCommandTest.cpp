@@ -588,3 +588,78 @@ TEST_F(ListCommand, SettingsAndStagingDecideWhatAQuietRunOffers)
     EXPECT_EQ(pins.value(QStringLiteral("source")).toString(), settings);
     EXPECT_EQ(pins.value(QStringLiteral("forced")), QJsonValue(false));
 }
+
+// --status reads what the last evaluation recorded: no request (the debug file is gone by then),
+// no display; a missing or damaged record is said and exits 3.
+TEST_F(ListCommand, StatusPrintsTheRecordOfTheLastEvaluation)
+{
+    const QString data = folder.filePath(QStringLiteral("data"));
+    const QString state = data + QStringLiteral("/Orvala Software/Kestrin");
+    const QString recordPath = state + QStringLiteral("/last-evaluation.json");
+    extraEnvironment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    const QString copy = folder.filePath(QStringLiteral("bin/kestrin"));
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("bin"))));
+    ASSERT_TRUE(QFile::copy(program(), copy));
+
+    const ProgramRun missing = run({QStringLiteral("--status")}, QStringLiteral("C.UTF-8"), copy);
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_EQ(missing.out, QString());
+    EXPECT_EQ(missing.err, QStringLiteral("kestrin: no evaluation has been recorded (%1 is missing)\n").arg(recordPath));
+
+    // A maker's preview is no evaluation of this machine.
+    ASSERT_EQ(run({QStringLiteral("--list"), QStringLiteral("--catalogue"), catalogue("listing.xml")}).exitCode, 0);
+    EXPECT_FALSE(QFileInfo::exists(recordPath));
+
+    catalogue("listing.xml", folder.filePath(QStringLiteral("bin/KestrinDEBUG.xml")));
+    const ProgramRun listed = run({QStringLiteral("--list")}, QStringLiteral("C.UTF-8"), copy);
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    ASSERT_TRUE(QFile::remove(folder.filePath(QStringLiteral("bin/KestrinDEBUG.xml"))));
+    ASSERT_TRUE(test::writeFile(state + QStringLiteral("/last-check.json"), "{\"lastCompletedCheck\": \"2026-12-01T08:00:00Z\"}\n"));
+
+    const ProgramRun text = run({QStringLiteral("--status")}, QStringLiteral("C.UTF-8"), copy);
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QStringList lines = text.out.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 7) << text.out.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("Last completed check: 2026-12-01T08:00:00Z"));
+    EXPECT_TRUE(lines[1].startsWith(QLatin1String("Evaluated: "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QLatin1String(", channel release, catalogue signed unknown"))) << lines[1].toStdString();
+    EXPECT_TRUE(text.out.contains(QLatin1String("\t3.1.0\t3.2.0\tupdate-available\t\n"))) << text.out.toStdString();
+
+    const ProgramRun json = run({QStringLiteral("--status"), QStringLiteral("--json")}, QStringLiteral("C.UTF-8"), copy);
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
+    const QJsonObject status = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(status.value(QStringLiteral("lastCompletedCheck")).toString(), QStringLiteral("2026-12-01T08:00:00Z"));
+    EXPECT_EQ(status.value(QStringLiteral("channel")).toString(), QStringLiteral("release"));
+    EXPECT_TRUE(status.value(QStringLiteral("catalogueTimestamp")).isNull());
+    const QDateTime evaluated = QDateTime::fromString(status.value(QStringLiteral("evaluated")).toString(), Qt::ISODate);
+    EXPECT_LT(qAbs(evaluated.secsTo(QDateTime::currentDateTimeUtc())), 120);
+    const QJsonArray rows = status.value(QStringLiteral("rows")).toArray();
+    ASSERT_EQ(rows.size(), 4) << json.out.toStdString();
+    const QJsonObject reader = rows.at(1).toObject();
+    EXPECT_EQ(reader.value(QStringLiteral("name")).toString(), QStringLiteral("lumora Reader"));
+    EXPECT_EQ(reader.value(QStringLiteral("installedVersion")).toString(), QStringLiteral("3.1.0"));
+    EXPECT_EQ(reader.value(QStringLiteral("availableVersion")).toString(), QStringLiteral("3.2.0"));
+    EXPECT_EQ(reader.value(QStringLiteral("status")).toString(), QStringLiteral("update-available"));
+    EXPECT_TRUE(reader.value(QStringLiteral("heldBy")).isArray());
+    EXPECT_FALSE(reader.value(QStringLiteral("productCode")).toString().isEmpty());
+
+    // Damaged: cut short (a disk that filled), not JSON, or a row without its fields.
+    QFile recorded(recordPath);
+    ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+    const QByteArray whole = recorded.readAll();
+    recorded.close();
+    const QByteArray damaged[] = {
+        whole.left(whole.size() / 2),
+        "not a record\n",
+        "{\"evaluated\":\"2026-12-01T08:00:00Z\",\"catalogueTimestamp\":null,\"channel\":\"release\",\"rows\":[{}]}",
+    };
+    for (const QByteArray &bytes : damaged) {
+        SCOPED_TRACE(bytes.toStdString());
+        ASSERT_TRUE(test::writeFile(recordPath, bytes));
+        const ProgramRun result = run({QStringLiteral("--status"), QStringLiteral("--json")}, QStringLiteral("C.UTF-8"), copy);
+        EXPECT_EQ(result.exitCode, 3);
+        EXPECT_EQ(result.out, QString());
+        EXPECT_EQ(result.err,
+            QStringLiteral("kestrin: %1 is damaged: it holds no record of an evaluation\n").arg(recordPath));
+    }
+}

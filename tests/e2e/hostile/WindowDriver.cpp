@@ -38,6 +38,7 @@
 #include "ErrorReport.h"
 #include "Globals.h"
 #include "Headless.h"
+#include "HeadlessDownload.h"
 #include "Installation.h"
 #include "Installations.h"
 #include "LastCheckFile.h"
@@ -234,6 +235,17 @@ int main(int argc, char **argv)
         kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment(policy);
         return kestrin::runList(commandLine, catalogue, policy);
     }
+    if (commandLine.kind == kestrin::RunKind::Download) {
+        QCoreApplication headless(argc, argv);
+        const kestrin::Policy policy = kestrin::readRunPolicy();
+        kestrin::NetworkCatalogueSource catalogue = catalogueFromEnvironment(policy);
+        kestrin::DownloadSeams seams;
+        if (qEnvironmentVariableIsSet("KESTRIN_DRIVER_CA_FILE")) {
+            seams.download.tls = QSslConfiguration::defaultConfiguration();
+            seams.download.tls->addCaCertificates(qEnvironmentVariable("KESTRIN_DRIVER_CA_FILE"));
+        }
+        return kestrin::runDownload(commandLine, catalogue, policy, seams);
+    }
     if (commandLine.kind != kestrin::RunKind::Window)
         return kestrin::runHeadless(commandLine, argc, argv);
 
@@ -264,9 +276,12 @@ int main(int argc, char **argv)
     WatchedCatalogue watchedCatalogue(catalogue);
     // Wired exactly as the program's own window run.
     kestrin::OfferStateFiles offerState;
-    kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages, {},
+    kestrin::InstallationSeams installationSeams;
+    installationSeams.download.packageCache = policy.packageCache();
+    installationSeams.download.packageCacheOnly = policy.packageCacheOnly();
+    kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages, std::move(installationSeams),
                            [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); },
-                           kestrin::WindowRun::offerDecisionFor(policy, offerState));
+                           kestrin::WindowRun::offerDecisionFor(policy, offerState, catalogue));
     const QPointer<frmMain> window = run.window();
     kestrin::Installation &installation = run.installation();
     QObject::connect(&singleRun, &kestrin::SingleRun::windowWanted, &app, [] {

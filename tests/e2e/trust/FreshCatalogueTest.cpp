@@ -195,6 +195,16 @@ TEST_F(FreshCatalogue, MinisignsSignatureIsBelievedAndNothingTurnsTheClockBack)
     ASSERT_EQ(::stat(QFile::encodeName(stateFile()).constData(), &status), 0) << "the newest is remembered";
     EXPECT_EQ(status.st_mode & 0777, 0600u) << "for the user only";
     EXPECT_TRUE(readAll(stateFile()).contains(QByteArray::number(signedAt)));
+    // The record for --status names the signed time, whichever run evaluated: the window (last
+    // above), then --list.
+    const QString record = sandbox.path(QStringLiteral("runtime/data/Orvala Software/Kestrin/last-evaluation.json"));
+    const auto recordedTimestamp = [&] {
+        return QJsonDocument::fromJson(readAll(record)).object().value(QStringLiteral("catalogueTimestamp")).toDouble();
+    };
+    EXPECT_EQ(recordedTimestamp(), double(signedAt));
+    ASSERT_TRUE(QFile::remove(record));
+    ASSERT_EQ(list().exitCode, 0);
+    EXPECT_EQ(recordedTimestamp(), double(signedAt));
 
     const QString now = QString::number(QDateTime::currentSecsSinceEpoch());
     const QString later = QString::number(signedAt + 5);

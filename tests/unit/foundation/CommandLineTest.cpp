@@ -91,7 +91,22 @@ TEST(CommandLine, ChoosesTheRunFromTheArguments)
         {{QStringLiteral("--list"), QStringLiteral("-silent")}, RunKind::UsageError, false, ""},
         {{QStringLiteral("--json")}, RunKind::UsageError, false, ""},
         {{QStringLiteral("--list"), QStringLiteral("--scheduled")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--status")}, RunKind::Status, false, ""},
+        {{QStringLiteral("--json"), QStringLiteral("--status")}, RunKind::Status, true, ""},
+        {{QStringLiteral("--status"), QStringLiteral("--list")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--status"), QStringLiteral("--catalogue"), QStringLiteral("c.xml")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--download"), QStringLiteral("LRD"), QStringLiteral("SKN"), QStringLiteral("--json")}, RunKind::Download, true, ""},
+        {{QStringLiteral("--download"), QStringLiteral("all"), QStringLiteral("--to=/srv/p")}, RunKind::Download, false, ""},
+        {{QStringLiteral("--download")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--download"), QStringLiteral("all"), QStringLiteral("LRD")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--download"), QStringLiteral("LRD"), QStringLiteral("--to")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--list"), QStringLiteral("--to"), QStringLiteral("/srv/p")}, RunKind::UsageError, false, ""},
+        {{QStringLiteral("--download"), QStringLiteral("LRD"), QStringLiteral("--catalogue"), QStringLiteral("c.xml")}, RunKind::UsageError, false, ""},
     };
+    const CommandLine download = parseCommandLine(
+        {QStringLiteral("--download"), QStringLiteral("LRD"), QStringLiteral("SKN"), QStringLiteral("--to"), QStringLiteral("/srv/p")});
+    EXPECT_EQ(download.products, (QStringList{QStringLiteral("LRD"), QStringLiteral("SKN")}));
+    EXPECT_EQ(download.downloadFolder, QStringLiteral("/srv/p"));
     for (const auto &row : table) {
         const CommandLine parsed = parseCommandLine(row.arguments);
         EXPECT_EQ(parsed.kind, row.kind) << row.arguments.join(QLatin1Char(' ')).toStdString();

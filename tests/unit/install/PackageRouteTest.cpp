@@ -1,4 +1,5 @@
 #include "PackageRoute.h"
+#include "cAutoUpdate.h"
 
 #include "TestSupport.h"
 
@@ -91,4 +92,22 @@ TEST(PackageRoute, TheUpdatersOwnPackage)
     EXPECT_TRUE(isUpdaterItself(QStringLiteral("kESTRIN")));
     EXPECT_FALSE(isUpdaterItself(QStringLiteral("Kestrin ")));
     EXPECT_FALSE(isUpdaterItself(QStringLiteral("Lumora")));
+}
+
+TEST(PackageCacheAddress, TheCachesSchemeHostPortAndPathBeforeThePackagesPath)
+{
+    const struct {
+        const char *package;
+        const char *cache;
+        const char *expected;
+    } table[] = {
+        {"https://cdn.example/lumora/p.pkg", "http://cache.lan:8080/orvala", "http://cache.lan:8080/orvala/lumora/p.pkg"},
+        {"https://cdn.example:8443/lumora/p.pkg", "https://cache.lan/", "https://cache.lan/lumora/p.pkg"},
+        {"https://cdn.example/a%20b/p.pkg?v=2", "http://cache.lan/orvala/", "http://cache.lan/orvala/a%20b/p.pkg?v=2"},
+        {"https://user@cdn.example/p.pkg", "http://cache.lan:3128", "http://cache.lan:3128/p.pkg"},
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(packageCacheAddress(QUrl(QLatin1String(row.package)), QUrl(QLatin1String(row.cache))).toString(QUrl::FullyEncoded),
+            QLatin1String(row.expected))
+            << row.package << " through " << row.cache;
 }
