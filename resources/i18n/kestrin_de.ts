@@ -279,6 +279,26 @@
         <translation>Eingabetaste öffnet die Versionshinweise</translation>
     </message>
     <message>
+        <source>App.strSkipThisVersion</source>
+        <extracomment>English: Skip This Version</extracomment>
+        <translation>Diese Version überspringen</translation>
+    </message>
+    <message>
+        <source>App.strOfferThisVersionAgain</source>
+        <extracomment>English: Offer This Version Again</extracomment>
+        <translation>Diese Version wieder anbieten</translation>
+    </message>
+    <message>
+        <source>App.strRemindMeTomorrow</source>
+        <extracomment>English: Remind Me Tomorrow</extracomment>
+        <translation>Morgen erinnern</translation>
+    </message>
+    <message>
+        <source>App.strSkippedMark</source>
+        <extracomment>English: skipped</extracomment>
+        <translation>übersprungen</translation>
+    </message>
+    <message>
         <source>App.strUpdatingTitle</source>
         <extracomment>English: Updating [NAME]</extracomment>
         <translation>[NAME] wird aktualisiert</translation>

@@ -65,6 +65,10 @@
     X(strReturnOpensShop, "Return opens the shop page")                                                   \
     X(strReturnOpensDownloadPage, "Return opens the download page")                                       \
     X(strReturnOpensReleaseNotes, "Return opens the release notes")                                       \
+    X(strSkipThisVersion, "Skip This Version")                                                            \
+    X(strOfferThisVersionAgain, "Offer This Version Again")                                               \
+    X(strRemindMeTomorrow, "Remind Me Tomorrow")                                                          \
+    X(strSkippedMark, "skipped")                                                                          \
     X(strUpdatingTitle, "Updating [NAME]")                                                                \
     X(strDownloadCancelled, "Download cancelled")                                                         \
     X(strDownloaded, "Downloaded")                                                                        \

@@ -15,7 +15,7 @@ namespace kestrin {
 
 WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
                      InstallationSeams seams, std::function<void()> checkCompleted,
-                     MainWindowServices::OfferDecision decideOffers)
+                     OfferSeams offers)
     : m_app(app), m_installations(m_runner), m_launcher(m_runner)
 {
     // Every window of the run carries the logo; the desktop entry of the package has the bundle
@@ -44,8 +44,10 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                                           SingleRun::Claim::Second;
                                                }},
                                  .checkCompleted = std::move(checkCompleted)});
-    if (decideOffers)
-        window->setOfferDecision(std::move(decideOffers));
+    if (offers.decide)
+        window->setOfferDecision(std::move(offers.decide));
+    if (offers.readChoices && offers.keepChoices)
+        window->setChoices(std::move(offers.readChoices), std::move(offers.keepChoices));
     m_window = window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 
@@ -104,11 +106,14 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     QObject::connect(&m_signals, &QuitSignals::received, &app, [] { QCoreApplication::quit(); });
 }
 
-MainWindowServices::OfferDecision WindowRun::offerDecisionFor(const Policy &policy, OfferStateFiles &state)
+WindowRun::OfferSeams WindowRun::offerSeamsFor(const Policy &policy, OfferStateFiles &state)
 {
-    return [&policy, &state](QList<ProductRow> &rows) {
-        return applyPolicy(rows, policy, state, AppTexts::strHeldByAdministrator(), systemClock());
-    };
+    return {.decide =
+                [&policy, &state](QList<ProductRow> &rows) {
+                    return applyPolicy(rows, policy, state, AppTexts::strHeldByAdministrator(), systemClock());
+                },
+            .readChoices = [&state] { return state.choices(); },
+            .keepChoices = [&state](const UserChoices &choices) { return state.keepChoices(choices); }};
 }
 
 WindowRun::~WindowRun()

@@ -57,6 +57,6 @@ int main(int argc, char **argv)
     kestrin::DialogMessagePresenter messages;
     kestrin::WindowRun run(app, singleRun, catalogue, messages, {},
                            [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); },
-                           kestrin::WindowRun::offerDecisionFor(policy, offerState));
+                           kestrin::WindowRun::offerSeamsFor(policy, offerState));
     return run.exec();
 }

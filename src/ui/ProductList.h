@@ -33,6 +33,9 @@ public:
     // display text (typing a name's first letters finds its row): a screen reader reading a row
     // reads each cell's display text in turn, and the row's first cell already reads it all.
     static constexpr int textRole = Qt::UserRole + 1;
+    // The role under which the status cell holds its mark ("skipped"), shown beside the status. The
+    // status text itself stays what textRole holds: the window's handlers compare it.
+    static constexpr int markRole = Qt::UserRole + 2;
 
     // `pictures` must outlive the list.
     explicit ProductList(PictureStore &pictures, QWidget *parent = nullptr);
@@ -53,6 +56,12 @@ public:
     // when the current row changes, so that a screen reader reads the row. The list does this when
     // it gains the focus; a window whose popup gave the focus back does it once the popup is gone.
     void reportCurrentRow();
+
+    // Puts `mark` beside the row's status (none when empty), on screen and in the row's reading.
+    void setStatusMark(int row, const QString &mark);
+    QString statusMark(int row) const;
+    // What the status cell shows: the status, and the mark beside it in parentheses.
+    static QString shownStatus(const QString &status, const QString &mark);
 
     QString cellText(int row, int column) const;
     // The row's product record; null when the row has none.
@@ -92,6 +101,7 @@ protected:
 
 private:
     void applyColumnWidths();
+    void setReading(QTreeWidgetItem *item);
     void openContextMenuFromKeyboard();
 
     PictureStore &m_pictures;

@@ -299,10 +299,57 @@ void frmMain::lstMain_ContextMenu(int row, const QPoint &globalPos)
             connect(action, &QAction::triggered, this,
                     [this, product] { m_services.launcher.GotoURL(product->releaseNotesURL); });
         }
+        const bool personOffer = row < m_offers.size() && m_rows.at(row).product == product &&
+                                 m_offers.at(row).personOffer();
+        const QList<kestrin::PersonChoice> choices =
+            kestrin::choicesFor(*product, m_services.readChoices(), personOffer);
+        if (!choices.isEmpty())
+            menu->addSeparator();
+        for (const kestrin::PersonChoice choice : choices) {
+            QAction *action = nullptr;
+            switch (choice) {
+            case kestrin::PersonChoice::SkipVersion:
+                action = named(menu->addAction(AppTexts::strSkipThisVersion()), "actSkipVersion");
+                break;
+            case kestrin::PersonChoice::OfferAgain:
+                action = named(menu->addAction(AppTexts::strOfferThisVersionAgain()), "actOfferAgain");
+                break;
+            case kestrin::PersonChoice::RemindTomorrow:
+                action = named(menu->addAction(AppTexts::strRemindMeTomorrow()), "actRemindTomorrow");
+                break;
+            }
+            connect(action, &QAction::triggered, this, [this, product, choice] { keepChoice(product, choice); });
+        }
         menu->popup(globalPos);
         // The first item is active at once, so a screen reader announces the menu as it opens.
         menu->setActiveAction(menu->actions().constFirst());
     });
+}
+
+void frmMain::keepChoice(const ProductRef &product, kestrin::PersonChoice choice)
+{
+    guarded("frmMain.lstMain.KeepChoice", [&] {
+        const kestrin::UserChoices choices =
+            kestrin::withChoice(m_services.readChoices(), *product, choice, m_services.clock());
+        if (const QString failure = m_services.keepChoices(choices); !failure.isEmpty())
+            throw kestrin::Error(failure);
+        // The list stays as it is (a re-evaluation would close a quiet run's window once its last
+        // update is skipped); only the decision is asked again, for the marks.
+        QList<kestrin::ProductRow> rows = m_rows;
+        const QList<kestrin::Offer> offers = m_services.offerDecision(rows).offers;
+        if (offers.size() == m_rows.size())
+            m_offers = offers;
+        showMarks();
+    });
+}
+
+void frmMain::showMarks()
+{
+    for (int row = 0; row < lstMain->rowCount() && row < m_offers.size(); ++row)
+        lstMain->setStatusMark(row, m_offers.at(row).heldBy.contains(kestrin::Hold::Skipped)
+                                        ? AppTexts::strSkippedMark()
+                                        : QString());
+    lstMain->viewport()->update();
 }
 
 void frmMain::lstMain_DoublePressed()

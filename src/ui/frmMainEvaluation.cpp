@@ -111,6 +111,8 @@ frmMain::Evaluated frmMain::evaluate(int row)
             ~Done() { --evaluating; }
         } done{m_evaluating};
         lstMain->removeAllRows();
+        m_rows.clear();
+        m_offers.clear();
         lstMain_SelectionChanged();
         const bool fetched = xmlData.isEmpty();
         if (fetched && !DownloadXML())
@@ -137,6 +139,9 @@ frmMain::Evaluated frmMain::evaluate(int row)
         const kestrin::OfferedRows offered = m_services.offerDecision(evaluation.rows);
         const bool updateOffered = m_runModes.isSilent ? offered.anyQuietOffer : offered.anyPersonOffer;
         addRows(*lstMain, evaluation.rows);
+        m_rows = evaluation.rows;
+        m_offers = offered.offers;
+        showMarks();
         if (lstMain->rowCount() > 0)
             lstMain->selectRow(row);
 

@@ -13,6 +13,7 @@ which it keeps for a person to look at.
 
 Fails with the reason when the desktop or its accessibility bus cannot start."""
 
+import json
 import os
 import re
 import shutil
@@ -271,7 +272,8 @@ def check_keyboard(reader, desktop, sandbox, server):
     wait_for(lambda: focused() == reading(ROWS[0]), 5, "Up to move back")
     desktop.key("shift+F10")
     items = wait_for(reader.menu_items, 5, "the row's menu from Shift+F10")
-    check([name for name, _ in items] == ["Update", "Release Notes"], f"Shift+F10 opens the row's menu {items}")
+    check([name for name, _ in items] == ["Update", "Release Notes", "Skip This Version", "Remind Me Tomorrow"],
+          f"Shift+F10 opens the row's menu {items}")
     desktop.key("Escape")
     wait_for(lambda: reader.menu_items() is None, 5, "Escape to close the menu")
 
@@ -285,6 +287,23 @@ def check_keyboard(reader, desktop, sandbox, server):
     desktop.key("Escape")
     wait_for(lambda: reader.menu_items() is None, 5, "Escape to close the menu")
     desktop.move_mouse_away()
+
+    # "Not this version", by keyboard: kept for the user, and the row says so where it is read.
+    desktop.key("Up")
+    wait_for(lambda: focused() == reading(ROWS[2]), 5, "Up to the row to buy")
+    desktop.key("shift+F10")
+    items = wait_for(reader.menu_items, 5, "the row's menu")
+    check([name for name, _ in items] == ["Update", "Skip This Version", "Remind Me Tomorrow"],
+          f"an update on offer can be skipped or put off {items}")
+    desktop.key("Down")
+    desktop.key("Return")
+    skipped = ROWS[2][:3] + (ROWS[2][3] + " (skipped)",) + ROWS[2][4:]
+    check(wait_for(lambda: focused() == reading(skipped), 5, "the skipped mark"),
+          f"the skipped row is read with its mark: {focused()!r}")
+    kept = [os.path.join(top, name) for top, _, names in os.walk(desktop.env["HOME"]) for name in names
+            if name == "choices.json"]
+    check(len(kept) == 1 and json.load(open(kept[0], encoding="utf-8")).get("skipped") == {"Mer": "2.0.0"},
+          f"the skip is kept in the user's state {kept}")
     desktop.key("Home")
     wait_for(lambda: focused() == reading(ROWS[0]), 5, "Home to go to the first row")
 
@@ -353,7 +372,8 @@ def check_german(sandbox, desktop, pyatspi, server):
         wait_for(lambda: "focused" in reader.states(tree), 10, "the list to have the keyboard")
         desktop.key("shift+F10")
         items = wait_for(reader.menu_items, 5, "the row's menu")
-        check([name for name, _ in items] == ["Aktualisieren", "Versionshinweise"], f"the row's menu in German {items}")
+        check([name for name, _ in items] == ["Aktualisieren", "Versionshinweise", "Diese Version überspringen",
+                                              "Morgen erinnern"], f"the row's menu in German {items}")
         desktop.key("Escape")
     finally:
         reader.close()

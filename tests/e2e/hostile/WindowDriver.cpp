@@ -246,7 +246,7 @@ int main(int argc, char **argv)
     kestrin::OfferStateFiles offerState;
     kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages, {},
                            [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); },
-                           kestrin::WindowRun::offerDecisionFor(policy, offerState));
+                           kestrin::WindowRun::offerSeamsFor(policy, offerState));
     const QPointer<frmMain> window = run.window();
     kestrin::Installation &installation = run.installation();
     QObject::connect(&singleRun, &kestrin::SingleRun::windowWanted, &app, [] {

@@ -107,6 +107,7 @@ struct Entry {
     bool isFree = true;
     QString releaseNotesURL;
     QString url = QStringLiteral("https://downloads.example.test/app.pkg");
+    bool critical = false;
 };
 
 inline QByteArray catalogueXml(const QList<Entry> &entries)
@@ -122,6 +123,8 @@ inline QByteArray catalogueXml(const QList<Entry> &entries)
             xml += QStringLiteral("<OSMin>%1</OSMin>").arg(e.osMin);
         xml += QStringLiteral("<url isFree=\"%1\">%2</url>")
                    .arg(e.isFree ? QStringLiteral("yes") : QStringLiteral("no"), e.url.toHtmlEscaped());
+        if (e.critical)
+            xml += QStringLiteral("<critical>true</critical>");
         if (!e.releaseNotesURL.isEmpty())
             xml += QStringLiteral("<releaseNotesURL>%1</releaseNotesURL>").arg(e.releaseNotesURL.toHtmlEscaped());
         xml += QStringLiteral("</product>\n");
@@ -160,7 +163,20 @@ public:
                                     .pictures = pictures,
                                     .answerWaitingRuns = answerWaitingRuns,
                                     .claim = claim,
-                                    .checkCompleted = [this] { ++checksCompleted; }};
+                                    .checkCompleted = [this] { ++checksCompleted; },
+                                    .offerDecision =
+                                        [this](QList<ProductRow> &rows) {
+                                            return decideOffers(rows, Policy(), choices, {},
+                                                                AppTexts::strHeldByAdministrator(), now);
+                                        },
+                                    .readChoices = [this] { return choices; },
+                                    .keepChoices =
+                                        [this](const UserChoices &kept) {
+                                            if (keepFailure.isEmpty())
+                                                choices = kept;
+                                            return keepFailure;
+                                        },
+                                    .clock = [this] { return now; }};
         window = new frmMain(modes, services);
         if (!launch)
             window->tmrLaunch->stop();
@@ -189,6 +205,11 @@ public:
     std::function<void()> answerWaitingRuns = [] {};
     // The run's claim, handed over when the installed copy takes over.
     ClaimHandOver claim;
+    // The person's choices as kept, the decision's and the reminders' clock, and why keeping them
+    // fails (empty: it does not).
+    UserChoices choices;
+    QDateTime now = QDateTime(QDate(2026, 12, 13), QTime(9, 0), Qt::UTC);
+    QString keepFailure;
     int adminChecks = 0;
     int checksCompleted = 0;
     bool windowVisibleAtAdminCheck = false;
