@@ -69,6 +69,18 @@
     X(strOfferThisVersionAgain, "Offer This Version Again")                                               \
     X(strRemindMeTomorrow, "Remind Me Tomorrow")                                                          \
     X(strSkippedMark, "skipped")                                                                          \
+    X(strSettingsMenu, "Settings…")                                                                       \
+    X(strQuit, "Quit")                                                                                    \
+    X(strSettingsTitle, "Settings")                                                                       \
+    X(strCheckAutomatically, "Check for updates automatically")                                           \
+    X(strHowOften, "How often:")                                                                          \
+    X(strDaily, "Daily")                                                                                  \
+    X(strWeekly, "Weekly")                                                                                \
+    X(strEveryHours, "Every [HOURS] hours")                                                               \
+    X(strChannel, "Channel:")                                                                             \
+    X(strRelease, "Release")                                                                              \
+    X(strBeta, "Beta")                                                                                    \
+    X(strSetByAdministrator, "Set by your administrator")                                                 \
     X(strUpdatingTitle, "Updating [NAME]")                                                                \
     X(strDownloadCancelled, "Download cancelled")                                                         \
     X(strDownloaded, "Downloaded")                                                                        \
