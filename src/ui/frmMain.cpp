@@ -16,6 +16,8 @@
 #include "Pictures.h"
 #include "ProductList.h"
 #include "Texts.h"
+#include "frmSettings.h"
+#include "OfferState.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -52,6 +54,24 @@ QString listName(const QString &heading)
     return name.trimmed();
 }
 
+// The Settings window over `owner`, with the settings in force now and the user's file to write;
+// the one already open comes forward instead.
+void openSettings(QWidget *owner)
+{
+    if (auto *open = owner->findChild<frmSettings *>()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto *window = new frmSettings({kestrin::readRunPolicy(),
+                                    [](const QVariantMap &values) {
+                                        return kestrin::keepUserSettings(kestrin::userSettingsFile(), values);
+                                    }},
+                                   owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
 QTimer *launchTimer(QObject *owner, const char *name)
 {
     // Created idle; the launch sequence arms each one once, and it fires once, 200 ms later.
@@ -73,15 +93,25 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
     kestrin::setAccessibleRole(this, QAccessible::Window);
     // Closing deletes the window, though not with Qt's WA_DeleteOnClose (see closeEvent).
     setWindowTitle(QStringLiteral("Kestrin"));
-    resize(designSize);
-    setMinimumSize(700, 273);
-    setMaximumSize(1500, 1500);
 
-    // The menu bar adds nothing of its own. Where the platform shows a menu bar of its own (macOS)
-    // it is that one; elsewhere it is hidden and takes no room from the controls.
+    // One menu, "Kestrin", with "Settings…" and "Quit". Where the platform shows a menu bar of its
+    // own (macOS) both go where the system puts them, in the application menu; elsewhere the menu
+    // bar stands above the controls, and the window grows by its height: the controls keep their
+    // design size and places.
     KestrinMenu = named(new QMenuBar(this), "KestrinMenu");
-    if (!KestrinMenu->isNativeMenuBar())
-        KestrinMenu->hide();
+    QMenu *kestrinMenu = named(KestrinMenu->addMenu(QStringLiteral("Kestrin")), "mnuKestrin");
+    QAction *settingsAction = named(kestrinMenu->addAction(AppTexts::strSettingsMenu()), "actSettings");
+    settingsAction->setMenuRole(QAction::PreferencesRole);
+    settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settingsAction, &QAction::triggered, this, [this] { openSettings(this); });
+    QAction *quitAction = named(kestrinMenu->addAction(AppTexts::strQuit()), "actQuit");
+    quitAction->setMenuRole(QAction::QuitRole);
+    quitAction->setShortcut(QKeySequence::Quit);
+    connect(quitAction, &QAction::triggered, this, &QWidget::close);
+    const int menuHeight = KestrinMenu->isNativeMenuBar() ? 0 : KestrinMenu->sizeHint().height();
+    resize(designSize + QSize(0, menuHeight));
+    setMinimumSize(700, 273 + menuHeight);
+    setMaximumSize(1500, 1500);
 
     lstMain = named(new ProductList(*m_pictures, this), "lstMain");
     lstMain->setHeadings(AppTexts::strName() + QLatin1Char('\t') + AppTexts::strInstalledVersion() +
@@ -131,6 +161,8 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
     connect(tmrLaunch, &QTimer::timeout, this, &frmMain::tmrLaunch_Action);
 
     auto *layout = new kestrin::AnchorLayout(designSize, this);
+    if (!KestrinMenu->isNativeMenuBar())
+        layout->setMenuBar(KestrinMenu);
     const Qt::Edges all = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
     layout->addAnchored(lblTitle, {20, 10, 712, 34}, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
     layout->addAnchored(lstMain, {20, 52, 776, 163}, all);

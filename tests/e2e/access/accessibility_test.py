@@ -432,8 +432,12 @@ def check_appearance(sandbox, desktop, pyatspi, folder, label, extra, scale):
         x, y, width, height = desktop.window_geometry(TITLE)
         picture = os.path.join(folder, f"main-{label}.png")
         settled_screenshot(desktop, picture, (x, y, width, height))
-        check((width, height) == (816 * scale, 273 * scale),
-              f"{label}: the window is {width}x{height} pixels for 816x273 points at {scale * 100} %")
+        # The design size below the menu bar ("Kestrin"), which stands above the controls.
+        bar = reader.find("menu bar")
+        bar_height = reader.extents(bar)[3] if bar is not None else 0
+        check(bar is not None and bar_height > 0 and (width, height) == (816 * scale, (273 + bar_height) * scale),
+              f"{label}: the window is {width}x{height} pixels for 816x273 points below a menu bar of "
+              f"{bar_height} points at {scale * 100} %")
         factor = width / reader.extents(frame)[2]
         # Unclipped: every control lies wholly inside the window.
         fx, fy, fw, fh = reader.extents(frame)
