@@ -279,6 +279,86 @@
         <translation>Eingabetaste öffnet die Versionshinweise</translation>
     </message>
     <message>
+        <source>App.strSkipThisVersion</source>
+        <extracomment>English: Skip This Version</extracomment>
+        <translation>Diese Version überspringen</translation>
+    </message>
+    <message>
+        <source>App.strOfferThisVersionAgain</source>
+        <extracomment>English: Offer This Version Again</extracomment>
+        <translation>Diese Version wieder anbieten</translation>
+    </message>
+    <message>
+        <source>App.strRemindMeTomorrow</source>
+        <extracomment>English: Remind Me Tomorrow</extracomment>
+        <translation>Morgen erinnern</translation>
+    </message>
+    <message>
+        <source>App.strSkippedMark</source>
+        <extracomment>English: skipped</extracomment>
+        <translation>übersprungen</translation>
+    </message>
+    <message>
+        <source>App.strSettingsMenu</source>
+        <extracomment>English: Settings…</extracomment>
+        <translation>Einstellungen…</translation>
+    </message>
+    <message>
+        <source>App.strQuit</source>
+        <extracomment>English: Quit</extracomment>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>App.strSettingsTitle</source>
+        <extracomment>English: Settings</extracomment>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>App.strCheckAutomatically</source>
+        <extracomment>English: Check for updates automatically</extracomment>
+        <translation>Automatisch nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>App.strHowOften</source>
+        <extracomment>English: How often:</extracomment>
+        <translation>Wie oft:</translation>
+    </message>
+    <message>
+        <source>App.strDaily</source>
+        <extracomment>English: Daily</extracomment>
+        <translation>Täglich</translation>
+    </message>
+    <message>
+        <source>App.strWeekly</source>
+        <extracomment>English: Weekly</extracomment>
+        <translation>Wöchentlich</translation>
+    </message>
+    <message>
+        <source>App.strEveryHours</source>
+        <extracomment>English: Every [HOURS] hours</extracomment>
+        <translation>Alle [HOURS] Stunden</translation>
+    </message>
+    <message>
+        <source>App.strChannel</source>
+        <extracomment>English: Channel:</extracomment>
+        <translation>Kanal:</translation>
+    </message>
+    <message>
+        <source>App.strRelease</source>
+        <extracomment>English: Release</extracomment>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>App.strBeta</source>
+        <extracomment>English: Beta</extracomment>
+        <translation>Beta</translation>
+    </message>
+    <message>
+        <source>App.strSetByAdministrator</source>
+        <extracomment>English: Set by your administrator</extracomment>
+        <translation>Von Ihrem Administrator festgelegt</translation>
+    </message>
+    <message>
         <source>App.strUpdatingTitle</source>
         <extracomment>English: Updating [NAME]</extracomment>
         <translation>[NAME] wird aktualisiert</translation>

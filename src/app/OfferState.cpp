@@ -186,4 +186,34 @@ Policy readRunPolicy()
     return readPolicy(settingsFiles(QString::fromLatin1(BuildSettings::fallbackBundleId)));
 }
 
+SettingsFile userSettingsFile()
+{
+    const QList<SettingsFile> files = settingsFiles(QString::fromLatin1(BuildSettings::fallbackBundleId));
+    for (auto file = files.crbegin(); file != files.crend(); ++file) {
+        if (!file->systemScope)
+            return *file;
+    }
+    return {};
+}
+
+QString keepUserSettings(const SettingsFile &file, const QVariantMap &values)
+{
+    if (file.path.isEmpty())
+        return QStringLiteral("there is no settings file for this user");
+    // QSettings writes the whole file anew through a temporary file beside it, under a lock.
+    QSettings settings(file.path, file.format);
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        settings.setValue(value.key(), value.value());
+    settings.sync();
+    switch (settings.status()) {
+    case QSettings::NoError:
+        return {};
+    case QSettings::AccessError:
+        return QStringLiteral("%1 cannot be written").arg(file.path);
+    case QSettings::FormatError:
+        return QStringLiteral("%1 is not a settings file").arg(file.path);
+    }
+    return QStringLiteral("%1 cannot be written").arg(file.path);
+}
+
 } // namespace kestrin

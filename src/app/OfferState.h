@@ -51,4 +51,12 @@ OfferedRows applyPolicy(QList<ProductRow> &rows, const Policy &policy, OfferStat
 // The settings in force for this user: the system's scope, then the user's (SettingsScopes.h).
 Policy readRunPolicy();
 
+// The user's own settings file: the last of the files the settings are read from, the one scope
+// that is not the system's.
+SettingsFile userSettingsFile();
+
+// Writes `values` (setting name -> value) into `file`, leaving its other settings as they are;
+// empty when written, else why not.
+QString keepUserSettings(const SettingsFile &file, const QVariantMap &values);
+
 } // namespace kestrin

@@ -66,6 +66,22 @@
     X(strReturnOpensShop, "Return opens the shop page")                                                   \
     X(strReturnOpensDownloadPage, "Return opens the download page")                                       \
     X(strReturnOpensReleaseNotes, "Return opens the release notes")                                       \
+    X(strSkipThisVersion, "Skip This Version")                                                            \
+    X(strOfferThisVersionAgain, "Offer This Version Again")                                               \
+    X(strRemindMeTomorrow, "Remind Me Tomorrow")                                                          \
+    X(strSkippedMark, "skipped")                                                                          \
+    X(strSettingsMenu, "Settings…")                                                                       \
+    X(strQuit, "Quit")                                                                                    \
+    X(strSettingsTitle, "Settings")                                                                       \
+    X(strCheckAutomatically, "Check for updates automatically")                                           \
+    X(strHowOften, "How often:")                                                                          \
+    X(strDaily, "Daily")                                                                                  \
+    X(strWeekly, "Weekly")                                                                                \
+    X(strEveryHours, "Every [HOURS] hours")                                                               \
+    X(strChannel, "Channel:")                                                                             \
+    X(strRelease, "Release")                                                                              \
+    X(strBeta, "Beta")                                                                                    \
+    X(strSetByAdministrator, "Set by your administrator")                                                 \
     X(strUpdatingTitle, "Updating [NAME]")                                                                \
     X(strDownloadCancelled, "Download cancelled")                                                         \
     X(strDownloaded, "Downloaded")                                                                        \

@@ -37,7 +37,7 @@ std::optional<std::pair<QString, QString>> incompleteUpdateToTell(const QList<Pr
 
 WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
                      InstallationSeams seams, std::function<void()> checkCompleted,
-                     MainWindowServices::OfferDecision decideOffers)
+                     OfferSeams offers)
     : m_app(app), m_installations(m_runner), m_launcher(m_runner)
 {
     // Each package the installer is given is recorded, so that a later run can tell when the
@@ -82,8 +82,10 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
                                          return m_notice->offer(offered, std::move(answered));
                                      },
                                  .incompleteUpdate = &incompleteUpdateToTell});
-    if (decideOffers)
-        window->setOfferDecision(std::move(decideOffers));
+    if (offers.decide)
+        window->setOfferDecision(std::move(offers.decide));
+    if (offers.readChoices && offers.keepChoices)
+        window->setChoices(std::move(offers.readChoices), std::move(offers.keepChoices));
     m_window = window;
     QObject::connect(window, &frmMain::hiddenRunEnded, &app, [this](int status) { m_hiddenRunStatus = status; });
 
@@ -142,15 +144,20 @@ WindowRun::WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue,
     QObject::connect(&m_signals, &QuitSignals::received, &app, [] { QCoreApplication::quit(); });
 }
 
-MainWindowServices::OfferDecision WindowRun::offerDecisionFor(
+WindowRun::OfferSeams WindowRun::offerSeamsFor(
     const Policy &policy, OfferStateFiles &state, const NetworkCatalogueSource &catalogue)
 {
-    return [&policy, &state, &catalogue](QList<ProductRow> &rows) {
-        const QDateTime now = systemClock();
-        const OfferedRows offered = applyPolicy(rows, policy, state, AppTexts::strHeldByAdministrator(), now);
-        EvaluationRecordFile().keep(recordOf(rows, offered.offers, now, catalogue.lastSignedTimestamp(), policy.channel()));
-        return offered;
-    };
+    return {.decide =
+                [&policy, &state, &catalogue](QList<ProductRow> &rows) {
+                    const QDateTime now = systemClock();
+                    const OfferedRows offered
+                        = applyPolicy(rows, policy, state, AppTexts::strHeldByAdministrator(), now);
+                    EvaluationRecordFile().keep(
+                        recordOf(rows, offered.offers, now, catalogue.lastSignedTimestamp(), policy.channel()));
+                    return offered;
+                },
+            .readChoices = [&state] { return state.choices(); },
+            .keepChoices = [&state](const UserChoices &choices) { return state.keepChoices(choices); }};
 }
 
 WindowRun::~WindowRun()

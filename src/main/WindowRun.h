@@ -34,20 +34,24 @@ public:
     // `catalogue` and `messages` must outlive the run. `seams`: the installation's, for tests (the
     // real parts by default). `checkCompleted` is called when the run has completed a check (see
     // MainWindowServices::checkCompleted).
-    // `decideOffers`: the offer decision with the run's settings and the user's state
-    // (MainWindowServices::offerDecision; its default without them when empty).
+    // `offers`: the offer decision with the run's settings and the user's state, and the person's
+    // choices kept there (MainWindowServices; their defaults without them where empty).
+    struct OfferSeams {
+        MainWindowServices::OfferDecision decide;
+        std::function<UserChoices()> readChoices;
+        std::function<QString(const UserChoices &choices)> keepChoices;
+    };
     WindowRun(App &app, SingleRun &singleRun, CatalogueSource &catalogue, MessagePresenter &messages,
-              InstallationSeams seams = {}, std::function<void()> checkCompleted = [] {},
-              MainWindowServices::OfferDecision decideOffers = {});
+              InstallationSeams seams = {}, std::function<void()> checkCompleted = [] {}, OfferSeams offers = {});
     ~WindowRun();
     WindowRun(const WindowRun &) = delete;
     WindowRun &operator=(const WindowRun &) = delete;
 
-    // The program's offer decision: `policy` and the user's offer state (both must outlive the run).
-    // Each decision ends an evaluation, which is recorded for `kestrin --status` with the signed
-    // time of the catalogue `catalogue` last obtained (it too must outlive the run).
-    static MainWindowServices::OfferDecision offerDecisionFor(
-        const Policy &policy, OfferStateFiles &state, const NetworkCatalogueSource &catalogue);
+    // The program's offer decision and the person's choices: `policy` and the user's offer state
+    // (both must outlive the run). Each decision ends an evaluation, which is recorded for
+    // `kestrin --status` with the signed time of the catalogue `catalogue` last obtained (it too
+    // must outlive the run).
+    static OfferSeams offerSeamsFor(const Policy &policy, OfferStateFiles &state, const NetworkCatalogueSource &catalogue);
 
     frmMain *window() const { return m_window; }
     Installation &installation() { return *m_installation; }

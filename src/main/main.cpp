@@ -76,6 +76,6 @@ int main(int argc, char **argv)
     installation.download.packageCacheOnly = policy.packageCacheOnly();
     kestrin::WindowRun run(app, singleRun, catalogue, messages, std::move(installation),
                            [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); },
-                           kestrin::WindowRun::offerDecisionFor(policy, offerState, catalogue));
+                           kestrin::WindowRun::offerSeamsFor(policy, offerState, catalogue));
     return run.exec();
 }

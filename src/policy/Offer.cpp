@@ -94,6 +94,34 @@ Offer decideOffer(const ProductRow &row, const Policy &policy, const UserChoices
     return offer;
 }
 
+QList<PersonChoice> choicesFor(const updateProduct &product, const UserChoices &choices, bool update)
+{
+    if (!update)
+        return {};
+    // A critical entry is offered whatever was skipped: a skip of it would promise what is not kept.
+    if (product.staging.critical)
+        return {PersonChoice::RemindTomorrow};
+    const bool skipped = !product.latestVersion.isEmpty()
+        && choices.skippedVersions.value(product.productID) == product.latestVersion;
+    return {skipped ? PersonChoice::OfferAgain : PersonChoice::SkipVersion, PersonChoice::RemindTomorrow};
+}
+
+UserChoices withChoice(UserChoices choices, const updateProduct &product, PersonChoice choice, const QDateTime &now)
+{
+    switch (choice) {
+    case PersonChoice::SkipVersion:
+        choices.skippedVersions.insert(product.productID, product.latestVersion);
+        break;
+    case PersonChoice::OfferAgain:
+        choices.skippedVersions.remove(product.productID);
+        break;
+    case PersonChoice::RemindTomorrow:
+        choices.remindAfter.insert(product.productID, now.addSecs(24 * 60 * 60));
+        break;
+    }
+    return choices;
+}
+
 OfferedRows decideOffers(QList<ProductRow> &rows, const Policy &policy, const UserChoices &choices,
     const QList<OfferFacts> &facts, const QString &heldText, const QDateTime &now)
 {

@@ -18,6 +18,20 @@ struct UserChoices {
     QMap<QString, QDateTime> remindAfter;   // product code -> when the reminder ends
 };
 
+// What a person can say about one row's update from its menu.
+enum class PersonChoice {
+    SkipVersion,    // "Skip This Version": quiet runs pass this version over until a newer one
+    OfferAgain,     // "Offer This Version Again": the skip undone
+    RemindTomorrow, // "Remind Me Tomorrow": quiet runs pass the product over for 24 hours
+};
+
+// The choices a row's menu offers, in their order: a critical entry only the reminder; a skipped
+// version its undoing in place of the skip. None for a row without an update.
+QList<PersonChoice> choicesFor(const updateProduct &product, const UserChoices &choices, bool update);
+
+// `choices` with `choice` made for `product` at `now`.
+UserChoices withChoice(UserChoices choices, const updateProduct &product, PersonChoice choice, const QDateTime &now);
+
 // What the decision knows of one row besides its catalogue entry and the policy.
 struct OfferFacts {
     // When this user's runs first saw the row's version: the start of its staging and deferral

@@ -137,25 +137,48 @@ void ProductList::addRow(const QStringList &texts, const ProductRef &tag)
     item->setText(0, texts.value(0));
     item->setData(0, tagRole, QVariant::fromValue(tag));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    setReading(item);
+    addTopLevelItem(item);
+}
+
+void ProductList::setReading(QTreeWidgetItem *item)
+{
     // A screen reader reads the row once, in one line, where the keyboard is (its first cell): the
-    // texts, each version after its heading, and what Return does there. The status cell says its
-    // icons in words, for one who explores the cells.
+    // texts as shown, each version after its heading, and what Return does there. The status cell
+    // says its icons in words, for one who explores the cells.
     QStringList headings;
-    for (int column = 0; column < columns; ++column)
+    QStringList shown;
+    for (int column = 0; column < columns; ++column) {
         headings << headerItem()->text(column);
-    const StatusCellKind kind = statusCellKind(texts.value(statusColumn));
-    // A critical release is marked where it is offered; read with the status, as it is seen.
-    const QString mark = kind == StatusCellKind::Update && tag && tag->staging.critical
-        ? AppTexts::strImportantUpdate()
-        : QString();
-    item->setData(statusColumn, markRole, mark);
-    QStringList read = texts;
-    if (!mark.isEmpty())
-        read[statusColumn] = texts.value(statusColumn) + QStringLiteral(", ") + mark;
-    item->setData(0, Qt::AccessibleTextRole, rowReading(read, headings, returnActionFor(kind, tag.get())));
+        shown << item->data(column, textRole).toString();
+    }
+    const QString status = shown.at(statusColumn);
+    shown[statusColumn] = shownStatus(status, item->data(statusColumn, markRole).toString());
+    const ProductRef tag = item->data(0, tagRole).value<ProductRef>();
+    const StatusCellKind kind = statusCellKind(status);
+    item->setData(0, Qt::AccessibleTextRole, rowReading(shown, headings, returnActionFor(kind, tag.get())));
     item->setData(statusColumn, Qt::AccessibleDescriptionRole,
                   statusIconsMeaning(kind, tag && !tag->releaseNotesURL.isEmpty()));
-    addTopLevelItem(item);
+}
+
+void ProductList::setStatusMark(int row, const QString &mark)
+{
+    QTreeWidgetItem *item = topLevelItem(row);
+    if (!item || item->data(statusColumn, markRole).toString() == mark)
+        return;
+    item->setData(statusColumn, markRole, mark);
+    setReading(item);
+}
+
+QString ProductList::statusMark(int row) const
+{
+    const QTreeWidgetItem *item = topLevelItem(row);
+    return item ? item->data(statusColumn, markRole).toString() : QString();
+}
+
+QString ProductList::shownStatus(const QString &status, const QString &mark)
+{
+    return mark.isEmpty() ? status : QStringLiteral("%1 (%2)").arg(status, mark);
 }
 
 void ProductList::reportCurrentRow()
@@ -190,12 +213,6 @@ QString ProductList::cellText(int row, int column) const
 {
     const QTreeWidgetItem *item = topLevelItem(row);
     return item ? item->data(column, textRole).toString() : QString();
-}
-
-QString ProductList::statusMark(int row) const
-{
-    const QTreeWidgetItem *item = topLevelItem(row);
-    return item ? item->data(statusColumn, markRole).toString() : QString();
 }
 
 ProductRef ProductList::rowTag(int row) const
@@ -348,8 +365,8 @@ void ProductListDelegate::initStyleOption(QStyleOptionViewItem *option, const QM
 {
     QStyledItemDelegate::initStyleOption(option, index);
     option->text = index.data(ProductList::textRole).toString();
-    if (const QString mark = index.data(ProductList::markRole).toString(); !mark.isEmpty())
-        option->text += QStringLiteral(" \u00b7 ") + mark;
+    if (index.column() == ProductList::statusColumn)
+        option->text = ProductList::shownStatus(option->text, index.data(ProductList::markRole).toString());
     if (!option->text.isEmpty())
         option->features |= QStyleOptionViewItem::HasDisplay;
 }

@@ -33,9 +33,9 @@ public:
     // display text (typing a name's first letters finds its row): a screen reader reading a row
     // reads each cell's display text in turn, and the row's first cell already reads it all.
     static constexpr int textRole = Qt::UserRole + 1;
-    // The role under which the status cell holds its mark, shown after the status and read with
-    // it ("important update" for a critical release); the status text itself stays one of the
-    // status texts, which the list's handlers compare.
+    // The role under which the status cell holds its mark ("skipped", "important update"), shown
+    // beside the status and read with it. The status text itself stays what textRole holds: the
+    // window's handlers compare it.
     static constexpr int markRole = Qt::UserRole + 2;
 
     // `pictures` must outlive the list.
@@ -52,13 +52,17 @@ public:
     void removeAllRows();
     // Adds a row at the end with its four texts and its tag.
     void addRow(const QStringList &texts, const ProductRef &tag);
-    // The status cell's mark; empty when it has none.
-    QString statusMark(int row) const;
 
     // Tells assistive technology that the keyboard is on the current row, as the list does itself
     // when the current row changes, so that a screen reader reads the row. The list does this when
     // it gains the focus; a window whose popup gave the focus back does it once the popup is gone.
     void reportCurrentRow();
+
+    // Puts `mark` beside the row's status (none when empty), on screen and in the row's reading.
+    void setStatusMark(int row, const QString &mark);
+    QString statusMark(int row) const;
+    // What the status cell shows: the status, and the mark beside it in parentheses.
+    static QString shownStatus(const QString &status, const QString &mark);
 
     QString cellText(int row, int column) const;
     // The row's product record; null when the row has none.
@@ -102,6 +106,7 @@ protected:
 
 private:
     void applyColumnWidths();
+    void setReading(QTreeWidgetItem *item);
     void openContextMenuFromKeyboard();
 
     PictureStore &m_pictures;

@@ -16,6 +16,8 @@
 #include "Pictures.h"
 #include "ProductList.h"
 #include "Texts.h"
+#include "frmSettings.h"
+#include "OfferState.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -53,6 +55,24 @@ QString listName(const QString &heading)
     return name.trimmed();
 }
 
+// The Settings window over `owner`, with the settings in force now and the user's file to write;
+// the one already open comes forward instead.
+void openSettings(QWidget *owner)
+{
+    if (auto *open = owner->findChild<frmSettings *>()) {
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    auto *window = new frmSettings({kestrin::readRunPolicy(),
+                                    [](const QVariantMap &values) {
+                                        return kestrin::keepUserSettings(kestrin::userSettingsFile(), values);
+                                    }},
+                                   owner);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
 QTimer *launchTimer(QObject *owner, const char *name)
 {
     // Created idle; the launch sequence arms each one once, and it fires once, 200 ms later.
@@ -78,15 +98,25 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
     kestrin::setAccessibleRole(this, QAccessible::Window);
     // Closing deletes the window, though not with Qt's WA_DeleteOnClose (see closeEvent).
     setWindowTitle(QStringLiteral("Kestrin"));
-    resize(designSize);
-    setMinimumSize(designMinimumWidth, 273);
-    setMaximumSize(1500, 1500);
 
-    // The menu bar adds nothing of its own. Where the platform shows a menu bar of its own (macOS)
-    // it is that one; elsewhere it is hidden and takes no room from the controls.
+    // One menu, "Kestrin", with "Settings…" and "Quit". Where the platform shows a menu bar of its
+    // own (macOS) both go where the system puts them, in the application menu; elsewhere the menu
+    // bar stands above the controls, and the window grows by its height: the controls keep their
+    // design size and places.
     KestrinMenu = named(new QMenuBar(this), "KestrinMenu");
-    if (!KestrinMenu->isNativeMenuBar())
-        KestrinMenu->hide();
+    QMenu *kestrinMenu = named(KestrinMenu->addMenu(QStringLiteral("Kestrin")), "mnuKestrin");
+    QAction *settingsAction = named(kestrinMenu->addAction(AppTexts::strSettingsMenu()), "actSettings");
+    settingsAction->setMenuRole(QAction::PreferencesRole);
+    settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settingsAction, &QAction::triggered, this, [this] { openSettings(this); });
+    QAction *quitAction = named(kestrinMenu->addAction(AppTexts::strQuit()), "actQuit");
+    quitAction->setMenuRole(QAction::QuitRole);
+    quitAction->setShortcut(QKeySequence::Quit);
+    connect(quitAction, &QAction::triggered, this, &QWidget::close);
+    const int menuHeight = KestrinMenu->isNativeMenuBar() ? 0 : KestrinMenu->sizeHint().height();
+    resize(designSize + QSize(0, menuHeight));
+    setMinimumSize(designMinimumWidth, 273 + menuHeight);
+    setMaximumSize(1500, 1500);
 
     lstMain = named(new ProductList(*m_pictures, this), "lstMain");
     lstMain->setHeadings(AppTexts::strName() + QLatin1Char('\t') + AppTexts::strInstalledVersion() +
@@ -136,6 +166,8 @@ frmMain::frmMain(RunModes &runModes, const kestrin::MainWindowServices &services
     connect(tmrLaunch, &QTimer::timeout, this, &frmMain::tmrLaunch_Action);
 
     auto *layout = new kestrin::AnchorLayout(designSize, this);
+    if (!KestrinMenu->isNativeMenuBar())
+        layout->setMenuBar(KestrinMenu);
     const Qt::Edges all = Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge;
     layout->addAnchored(lblTitle, titleDesign, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge);
     layout->addAnchored(lstMain, listDesign, all);
@@ -318,10 +350,64 @@ void frmMain::lstMain_ContextMenu(int row, const QPoint &globalPos)
             connect(action, &QAction::triggered, this,
                     [this, product] { m_services.launcher.GotoURL(product->releaseNotesURL); });
         }
+        const bool personOffer = row < m_offers.size() && m_rows.at(row).product == product &&
+                                 m_offers.at(row).personOffer();
+        const QList<kestrin::PersonChoice> choices =
+            kestrin::choicesFor(*product, m_services.readChoices(), personOffer);
+        if (!choices.isEmpty())
+            menu->addSeparator();
+        for (const kestrin::PersonChoice choice : choices) {
+            QAction *action = nullptr;
+            switch (choice) {
+            case kestrin::PersonChoice::SkipVersion:
+                action = named(menu->addAction(AppTexts::strSkipThisVersion()), "actSkipVersion");
+                break;
+            case kestrin::PersonChoice::OfferAgain:
+                action = named(menu->addAction(AppTexts::strOfferThisVersionAgain()), "actOfferAgain");
+                break;
+            case kestrin::PersonChoice::RemindTomorrow:
+                action = named(menu->addAction(AppTexts::strRemindMeTomorrow()), "actRemindTomorrow");
+                break;
+            }
+            connect(action, &QAction::triggered, this, [this, product, choice] { keepChoice(product, choice); });
+        }
         menu->popup(globalPos);
         // The first item is active at once, so a screen reader announces the menu as it opens.
         menu->setActiveAction(menu->actions().constFirst());
     });
+}
+
+void frmMain::keepChoice(const ProductRef &product, kestrin::PersonChoice choice)
+{
+    guarded("frmMain.lstMain.KeepChoice", [&] {
+        const kestrin::UserChoices choices =
+            kestrin::withChoice(m_services.readChoices(), *product, choice, m_services.clock());
+        if (const QString failure = m_services.keepChoices(choices); !failure.isEmpty())
+            throw kestrin::Error(failure);
+        // The list stays as it is (a re-evaluation would close a quiet run's window once its last
+        // update is skipped); only the decision is asked again, for the marks.
+        QList<kestrin::ProductRow> rows = m_rows;
+        const QList<kestrin::Offer> offers = m_services.offerDecision(rows).offers;
+        if (offers.size() == m_rows.size())
+            m_offers = offers;
+        showMarks();
+    });
+}
+
+void frmMain::showMarks()
+{
+    // A person's "not this version" is shown where it holds; a critical release where it is offered.
+    for (int row = 0; row < lstMain->rowCount() && row < m_offers.size(); ++row) {
+        const kestrin::Offer &offer = m_offers.at(row);
+        const ProductRef product = lstMain->rowTag(row);
+        QString mark;
+        if (offer.heldBy.contains(kestrin::Hold::Skipped))
+            mark = AppTexts::strSkippedMark();
+        else if (offer.personOffer() && product && product->staging.critical)
+            mark = AppTexts::strImportantUpdate();
+        lstMain->setStatusMark(row, mark);
+    }
+    lstMain->viewport()->update();
 }
 
 void frmMain::lstMain_DoublePressed()

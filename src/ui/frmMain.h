@@ -13,6 +13,7 @@
 #include "UpdateProduct.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 
@@ -103,6 +104,13 @@ struct MainWindowServices {
     // for one of the rows offered, with the row's name; asked once the list has appeared, and it
     // says so once (asking counts as telling). Empty: nothing to say.
     std::function<std::optional<std::pair<QString, QString>>(const QList<ProductRow> &offered)> incompleteUpdate;
+    // What a person said about the updates on offer (the row menu's "Skip This Version", "Remind Me
+    // Tomorrow"): read before a change, kept after it (empty when kept, else why not). The program's
+    // keep them in the user's state, where its offer decision reads them; these keep them nowhere.
+    std::function<UserChoices()> readChoices = [] { return UserChoices(); };
+    std::function<QString(const UserChoices &choices)> keepChoices = [](const UserChoices &) { return QString(); };
+    // The clock a reminder counts from.
+    std::function<QDateTime()> clock = &systemClock;
 };
 
 } // namespace kestrin
@@ -164,6 +172,13 @@ public:
     {
         m_services.offerDecision = std::move(decision);
     }
+    // Replaces where the person's choices are read and kept (MainWindowServices::readChoices).
+    void setChoices(std::function<kestrin::UserChoices()> read,
+                    std::function<QString(const kestrin::UserChoices &choices)> keep)
+    {
+        m_services.readChoices = std::move(read);
+        m_services.keepChoices = std::move(keep);
+    }
     void ShowMessage(const QString &message, const QString &explanation, const QString &buttonCaption);
     // Every way of starting an update ends here.
     void UpdateProgram(const ProductRef &product);
@@ -204,8 +219,13 @@ private:
     void lstMain_SelectionChanged();
     void lstMain_CellPressed(int row, int column, int x, int y);
     void lstMain_DoublePressed();
-    // The row's menu: "Update" and "Release Notes", each only where the row's icons offer it.
+    // The row's menu: "Update" and "Release Notes", each only where the row's icons offer it; then,
+    // for a row whose update a person is offered, what they can say about it (kestrin::choicesFor).
     void lstMain_ContextMenu(int row, const QPoint &globalPos);
+    // Keeps the person's choice about `product` and puts the rows' marks right.
+    void keepChoice(const ProductRef &product, kestrin::PersonChoice choice);
+    // Each row's mark from its offer: "skipped" beside the status of a skipped version.
+    void showMarks();
     // A press on the status icon area starts an update wherever the row is not up to date.
     bool rowOffersUpdate(int row) const;
     // A press on the release-notes area opens them wherever the product has an address for them.
@@ -233,6 +253,9 @@ private:
     // How many handlers of this window run the event loop right now, and whether it has closed.
     int m_loopsRunning = 0;
     bool m_closed = false;
+    // The rows of the last evaluation that ran to its end, in the list's order, and their offers.
+    QList<kestrin::ProductRow> m_rows;
+    QList<kestrin::Offer> m_offers;
     // How many evaluations are under way (a refresh may run inside the message of another).
     int m_evaluating = 0;
     // The installed copy has taken over: the temporary folder and the claim are its own.

@@ -112,6 +112,8 @@ frmMain::Evaluated frmMain::evaluate(int row)
             ~Done() { --evaluating; }
         } done{m_evaluating};
         lstMain->removeAllRows();
+        m_rows.clear();
+        m_offers.clear();
         lstMain_SelectionChanged();
         const bool fetched = xmlData.isEmpty();
         if (fetched && !DownloadXML())
@@ -141,6 +143,9 @@ frmMain::Evaluated frmMain::evaluate(int row)
         addRows(*lstMain, evaluation.rows);
         m_offered = kestrin::rowsOffered(evaluation.rows, offered, m_runModes.isSilent);
         fitToTexts();
+        m_rows = evaluation.rows;
+        m_offers = offered.offers;
+        showMarks();
         if (lstMain->rowCount() > 0)
             lstMain->selectRow(row);
 

@@ -14,6 +14,7 @@ at 100 % and 200 %, its controls inside it, with screenshots kept beside the oth
 
 Fails with the reason when the desktop or its accessibility bus cannot start."""
 
+import json
 import os
 import re
 import shutil
@@ -272,7 +273,8 @@ def check_keyboard(reader, desktop, sandbox, server):
     wait_for(lambda: focused() == reading(ROWS[0]), 5, "Up to move back")
     desktop.key("shift+F10")
     items = wait_for(reader.menu_items, 5, "the row's menu from Shift+F10")
-    check([name for name, _ in items] == ["Update", "Release Notes"], f"Shift+F10 opens the row's menu {items}")
+    check([name for name, _ in items] == ["Update", "Release Notes", "Skip This Version", "Remind Me Tomorrow"],
+          f"Shift+F10 opens the row's menu {items}")
     desktop.key("Escape")
     wait_for(lambda: reader.menu_items() is None, 5, "Escape to close the menu")
 
@@ -286,6 +288,23 @@ def check_keyboard(reader, desktop, sandbox, server):
     desktop.key("Escape")
     wait_for(lambda: reader.menu_items() is None, 5, "Escape to close the menu")
     desktop.move_mouse_away()
+
+    # "Not this version", by keyboard: kept for the user, and the row says so where it is read.
+    desktop.key("Up")
+    wait_for(lambda: focused() == reading(ROWS[2]), 5, "Up to the row to buy")
+    desktop.key("shift+F10")
+    items = wait_for(reader.menu_items, 5, "the row's menu")
+    check([name for name, _ in items] == ["Update", "Skip This Version", "Remind Me Tomorrow"],
+          f"an update on offer can be skipped or put off {items}")
+    desktop.key("Down")
+    desktop.key("Return")
+    skipped = ROWS[2][:3] + (ROWS[2][3] + " (skipped)",) + ROWS[2][4:]
+    check(wait_for(lambda: focused() == reading(skipped), 5, "the skipped mark"),
+          f"the skipped row is read with its mark: {focused()!r}")
+    kept = [os.path.join(top, name) for top, _, names in os.walk(desktop.env["HOME"]) for name in names
+            if name == "choices.json"]
+    check(len(kept) == 1 and json.load(open(kept[0], encoding="utf-8")).get("skipped") == {"Mer": "2.0.0"},
+          f"the skip is kept in the user's state {kept}")
     desktop.key("Home")
     wait_for(lambda: focused() == reading(ROWS[0]), 5, "Home to go to the first row")
 
@@ -354,7 +373,8 @@ def check_german(sandbox, desktop, pyatspi, server):
         wait_for(lambda: "focused" in reader.states(tree), 10, "the list to have the keyboard")
         desktop.key("shift+F10")
         items = wait_for(reader.menu_items, 5, "the row's menu")
-        check([name for name, _ in items] == ["Aktualisieren", "Versionshinweise"], f"the row's menu in German {items}")
+        check([name for name, _ in items] == ["Aktualisieren", "Versionshinweise", "Diese Version überspringen",
+                                              "Morgen erinnern"], f"the row's menu in German {items}")
         desktop.key("Escape")
     finally:
         reader.close()
@@ -413,8 +433,12 @@ def check_appearance(sandbox, desktop, pyatspi, folder, label, extra, scale):
         x, y, width, height = desktop.window_geometry(TITLE)
         picture = os.path.join(folder, f"main-{label}.png")
         settled_screenshot(desktop, picture, (x, y, width, height))
-        check((width, height) == (816 * scale, 273 * scale),
-              f"{label}: the window is {width}x{height} pixels for 816x273 points at {scale * 100} %")
+        # The design size below the menu bar ("Kestrin"), which stands above the controls.
+        bar = reader.find("menu bar")
+        bar_height = reader.extents(bar)[3] if bar is not None else 0
+        check(bar is not None and bar_height > 0 and (width, height) == (816 * scale, (273 + bar_height) * scale),
+              f"{label}: the window is {width}x{height} pixels for 816x273 points below a menu bar of "
+              f"{bar_height} points at {scale * 100} %")
         factor = width / reader.extents(frame)[2]
         # Unclipped: every control lies wholly inside the window.
         fx, fy, fw, fh = reader.extents(frame)

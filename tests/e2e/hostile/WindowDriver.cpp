@@ -281,7 +281,7 @@ int main(int argc, char **argv)
     installationSeams.download.packageCacheOnly = policy.packageCacheOnly();
     kestrin::WindowRun run(app, singleRun, watchedCatalogue, messages, std::move(installationSeams),
                            [&lastCheck] { lastCheck.recordCompletedCheck(kestrin::systemClock()); },
-                           kestrin::WindowRun::offerDecisionFor(policy, offerState, catalogue));
+                           kestrin::WindowRun::offerSeamsFor(policy, offerState, catalogue));
     const QPointer<frmMain> window = run.window();
     kestrin::Installation &installation = run.installation();
     QObject::connect(&singleRun, &kestrin::SingleRun::windowWanted, &app, [] {

@@ -4,10 +4,13 @@
 #include "WindowHarness.h"
 
 #include <QAccessible>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -45,8 +48,10 @@ TEST(MainWindow, IsCreatedHiddenWithItsDesignedSettings)
     EXPECT_EQ(window.objectName(), QStringLiteral("frmMain"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestrin"));
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.size(), QSize(816, 273));
-    EXPECT_EQ(window.minimumSize(), QSize(700, 273));
+    // The design size below the menu bar, where the platform has none of its own.
+    const int menu = window.KestrinMenu->isNativeMenuBar() ? 0 : window.KestrinMenu->sizeHint().height();
+    EXPECT_EQ(window.size(), QSize(816, 273 + menu));
+    EXPECT_EQ(window.minimumSize(), QSize(700, 273 + menu));
     EXPECT_EQ(window.maximumSize(), QSize(1500, 1500));
     const Qt::WindowFlags flags = window.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
@@ -103,13 +108,41 @@ TEST(MainWindow, ControlsStartWithTheirDesignedContent)
     EXPECT_EQ(window.lstMain->header()->sectionResizeMode(0), QHeaderView::Fixed);
     EXPECT_EQ(window.lstMain->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
-    // The menu bar has nothing of its own, and without a platform menu bar it takes no room.
+    // One menu, "Kestrin": "Settings…" (Ctrl+comma, the system's place for settings on macOS) and
+    // "Quit". Without a platform menu bar it stands above the controls.
     ASSERT_NE(window.KestrinMenu, nullptr);
     EXPECT_EQ(window.KestrinMenu->objectName(), QStringLiteral("KestrinMenu"));
-    EXPECT_TRUE(window.KestrinMenu->actions().isEmpty());
+    ASSERT_EQ(window.KestrinMenu->actions().size(), 1);
+    QMenu *menu = window.KestrinMenu->actions().first()->menu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("Kestrin"));
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Settings…"));
+    EXPECT_EQ(menu->actions().at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_EQ(menu->actions().at(0)->menuRole(), QAction::PreferencesRole);
+    EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Quit"));
+    EXPECT_EQ(menu->actions().at(1)->menuRole(), QAction::QuitRole);
     if (!window.KestrinMenu->isNativeMenuBar()) {
-        EXPECT_TRUE(window.KestrinMenu->isHidden());
+        EXPECT_FALSE(window.KestrinMenu->isHidden());
     }
+}
+
+TEST(MainWindow, CtrlCommaOpensTheSettingsWindowOnceAndEscapeClosesIt)
+{
+    WindowHarness harness;
+    frmMain &window = harness.make();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (int press = 0; press < 2; ++press)
+        QTest::keyClick(&window, Qt::Key_Comma, Qt::ControlModifier);
+    const QList<QDialog *> open = window.findChildren<QDialog *>(QStringLiteral("frmSettings"));
+    ASSERT_EQ(open.size(), 1);
+    QPointer<QDialog> settings = open.first();
+    EXPECT_TRUE(settings->isVisible());
+    QTest::keyClick(settings.data(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(settings.isNull());
 }
 
 TEST(MainWindow, ControlsAreFoundByObjectNameAndHeardByTheirVisibleTexts)
@@ -155,12 +188,14 @@ TEST(MainWindow, ControlsSitAtTheirDesignRectanglesAtTheDesignSize)
 {
     WindowHarness harness;
     frmMain &window = harness.make();
-    showAt(window, {816, 273});
-    EXPECT_EQ(window.lblTitle->geometry(), QRect(20, 10, 712, 34));
-    EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 776, 163));
-    EXPECT_EQ(window.btnUpdate->geometry(), QRect(656, 233, 140, 20));
-    EXPECT_EQ(window.lblVersion->geometry(), QRect(20, 237, 78, 16));
-    EXPECT_EQ(window.cnvLogo->geometry(), QRect(737, 11, 59, 32));
+    // The menu bar stands above the controls; their places are below it.
+    const int menu = window.KestrinMenu->isNativeMenuBar() ? 0 : window.KestrinMenu->sizeHint().height();
+    showAt(window, {816, 273 + menu});
+    EXPECT_EQ(window.lblTitle->geometry(), QRect(20, 10, 712, 34).translated(0, menu));
+    EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 776, 163).translated(0, menu));
+    EXPECT_EQ(window.btnUpdate->geometry(), QRect(656, 233, 140, 20).translated(0, menu));
+    EXPECT_EQ(window.lblVersion->geometry(), QRect(20, 237, 78, 16).translated(0, menu));
+    EXPECT_EQ(window.cnvLogo->geometry(), QRect(737, 11, 59, 32).translated(0, menu));
 }
 
 TEST(MainWindow, InArabicTheWindowIsTheMirrorImageOfTheDesign)
@@ -170,12 +205,13 @@ TEST(MainWindow, InArabicTheWindowIsTheMirrorImageOfTheDesign)
     {
         WindowHarness harness;
         frmMain &window = harness.make();
-        showAt(window, {816, 273});
-        EXPECT_EQ(window.lblTitle->geometry(), QRect(816 - 20 - 712, 10, 712, 34));
-        EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 776, 163));
-        EXPECT_EQ(window.btnUpdate->geometry(), QRect(20, 233, 140, 20));          // bottom-left
-        EXPECT_EQ(window.lblVersion->geometry(), QRect(816 - 20 - 78, 237, 78, 16)); // bottom-right
-        EXPECT_EQ(window.cnvLogo->geometry(), QRect(20, 11, 59, 32));               // top-left
+        const int menu = window.KestrinMenu->isNativeMenuBar() ? 0 : window.KestrinMenu->sizeHint().height();
+        showAt(window, {816, 273 + menu});
+        EXPECT_EQ(window.lblTitle->geometry(), QRect(816 - 20 - 712, 10, 712, 34).translated(0, menu));
+        EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 776, 163).translated(0, menu));
+        EXPECT_EQ(window.btnUpdate->geometry(), QRect(20, 233, 140, 20).translated(0, menu)); // bottom-left
+        EXPECT_EQ(window.lblVersion->geometry(), QRect(816 - 20 - 78, 237, 78, 16).translated(0, menu)); // bottom-right
+        EXPECT_EQ(window.cnvLogo->geometry(), QRect(20, 11, 59, 32).translated(0, menu)); // top-left
         EXPECT_TRUE(window.lstMain->isRightToLeft());
         // Wider, the anchors follow the mirrored edges.
         showAt(window, {1000, 400});
@@ -193,19 +229,21 @@ TEST(MainWindow, AtTheMinimumSizeTheAnchorsHoldAndTheColumnsKeepTheirShares)
 {
     WindowHarness harness;
     frmMain &window = harness.make();
-    showAt(window, {700, 273});
-    ASSERT_EQ(window.size(), QSize(700, 273));
+    // The menu bar stands above the controls; their places are below it.
+    const int menu = window.KestrinMenu->isNativeMenuBar() ? 0 : window.KestrinMenu->sizeHint().height();
+    showAt(window, {700, 273 + menu});
+    ASSERT_EQ(window.size(), QSize(700, 273 + menu));
 
     const QRect button = window.btnUpdate->geometry();
     EXPECT_EQ(window.width() - (button.x() + button.width()), 20);
     EXPECT_EQ(window.height() - (button.y() + button.height()), 20);
     EXPECT_EQ(button.size(), QSize(140, 20));
-    EXPECT_EQ(window.lblVersion->geometry(), QRect(20, 237, 78, 16)); // bottom-left
+    EXPECT_EQ(window.lblVersion->geometry(), QRect(20, 237, 78, 16).translated(0, menu)); // bottom-left
     const QRect logo = window.cnvLogo->geometry();
-    EXPECT_EQ(logo.topLeft(), QPoint(700 - 20 - 59, 11)); // top-right
+    EXPECT_EQ(logo.topLeft(), QPoint(700 - 20 - 59, 11 + menu)); // top-right
     EXPECT_EQ(logo.size(), QSize(59, 32));
-    EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 660, 163));
-    EXPECT_EQ(window.lblTitle->geometry(), QRect(20, 10, 596, 34));
+    EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 660, 163).translated(0, menu));
+    EXPECT_EQ(window.lblTitle->geometry(), QRect(20, 10, 596, 34).translated(0, menu));
 
     const int listWidth = window.lstMain->viewport()->width();
     const QHeaderView *header = window.lstMain->header();
@@ -219,12 +257,12 @@ TEST(MainWindow, AtTheMinimumSizeTheAnchorsHoldAndTheColumnsKeepTheirShares)
 
     // Lower than 273 it does not go; wider, the list and the anchored controls follow.
     window.resize(700, 100);
-    EXPECT_EQ(window.height(), 273);
-    showAt(window, {1000, 400});
-    EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 960, 290));
-    EXPECT_EQ(window.btnUpdate->geometry(), QRect(840, 360, 140, 20));
-    EXPECT_EQ(window.lblVersion->geometry(), QRect(20, 364, 78, 16));
-    EXPECT_EQ(window.cnvLogo->geometry(), QRect(921, 11, 59, 32));
+    EXPECT_EQ(window.height(), 273 + menu);
+    showAt(window, {1000, 400 + menu});
+    EXPECT_EQ(window.lstMain->geometry(), QRect(20, 52, 960, 290).translated(0, menu));
+    EXPECT_EQ(window.btnUpdate->geometry(), QRect(840, 360, 140, 20).translated(0, menu));
+    EXPECT_EQ(window.lblVersion->geometry(), QRect(20, 364, 78, 16).translated(0, menu));
+    EXPECT_EQ(window.cnvLogo->geometry(), QRect(921, 11, 59, 32).translated(0, menu));
     EXPECT_NEAR(double(header->sectionSize(3)) / window.lstMain->viewport()->width(), 0.4, 0.005);
 }
 

@@ -132,8 +132,8 @@ TEST(ProductListMarks, ACriticalUpdateIsMarkedAsImportantWhereItIsOffered)
     harness.install(QStringLiteral("/Applications/Fix.app"), QStringLiteral("1.0.0"));
     harness.install(QStringLiteral("/Applications/Done.app"), QStringLiteral("2.0.0"));
     harness.catalogue.obtain(kestrin::test::catalogueXml({
-        {.name = QStringLiteral("Fix"), .path = QStringLiteral("/Applications/Fix.app"), .extra = "<critical>true</critical>"},
-        {.name = QStringLiteral("Done"), .path = QStringLiteral("/Applications/Done.app"), .extra = "<critical>true</critical>"},
+        {.name = QStringLiteral("Fix"), .path = QStringLiteral("/Applications/Fix.app"), .critical = true},
+        {.name = QStringLiteral("Done"), .path = QStringLiteral("/Applications/Done.app"), .critical = true},
     }));
     frmMain &window = harness.make();
     window.OSVersionNumber = 12.0;
@@ -143,7 +143,7 @@ TEST(ProductListMarks, ACriticalUpdateIsMarkedAsImportantWhereItIsOffered)
     EXPECT_EQ(list->cellText(1, ProductList::statusColumn), QStringLiteral("Update available"));
     EXPECT_EQ(list->statusMark(1), QStringLiteral("important update"));
     EXPECT_EQ(list->topLevelItem(1)->data(0, Qt::AccessibleTextRole).toString(),
-              QStringLiteral("Fix, Installed version 1.0.0, Available version 2.0.0, Update available, important update, "
+              QStringLiteral("Fix, Installed version 1.0.0, Available version 2.0.0, Update available (important update), "
                              "Return starts the update"));
     EXPECT_EQ(list->statusMark(0), QString()) << "nothing to mark where nothing is offered";
     EXPECT_TRUE(list->isBoldCell(1, ProductList::statusColumn));
@@ -151,12 +151,14 @@ TEST(ProductListMarks, ACriticalUpdateIsMarkedAsImportantWhereItIsOffered)
 
 TEST_F(ProductListTest, TheRowMenuOffersWhatTheIconsOfferByKeyboardAndRightClick)
 {
-    // Per row: what the menu offers, in its order (the same rules as the icon presses).
+    // Per row: what the menu offers, in its order (the same rules as the icon presses), and below a
+    // separator what a person can say about an update they are offered.
+    const QString skip = QStringLiteral("Skip This Version"), remind = QStringLiteral("Remind Me Tomorrow");
     const QStringList offered[] = {
-        {QStringLiteral("Update"), QStringLiteral("Release Notes")}, // Alpha
+        {QStringLiteral("Update"), QStringLiteral("Release Notes"), QString(), skip, remind}, // Alpha
         {QStringLiteral("Release Notes")},                            // Beta, up to date
         {QStringLiteral("Update"), QStringLiteral("Release Notes")}, // Delta, as a double click would
-        {QStringLiteral("Update")},                                   // Gamma, no notes
+        {QStringLiteral("Update"), QString(), skip, remind},          // Gamma, no notes
     };
     const auto openMenu = [&](int row, bool byMouse) -> QMenu * {
         for (QMenu *old : window->findChildren<QMenu *>(QStringLiteral("lstMainMenu")))
@@ -210,8 +212,9 @@ TEST_F(ProductListTest, AScreenReaderFindsTheRowMenuInsideTheList)
     ASSERT_NE(access->parent(), nullptr);
     EXPECT_EQ(access->parent()->object(), list);
 
-    // Its items as the menu shows them; the active one is where the menu reports the focus.
-    ASSERT_EQ(access->childCount(), 2);
+    // Its items as the menu shows them; the active one is where the menu reports the focus. (Then a
+    // separator, "Skip This Version" and "Remind Me Tomorrow".)
+    ASSERT_EQ(access->childCount(), 5);
     const QStringList names{QStringLiteral("Update"), QStringLiteral("Release Notes")};
     for (int i = 0; i < 2; ++i) {
         QAccessibleInterface *item = access->child(i);
@@ -247,9 +250,11 @@ TEST_F(ProductListTest, TheRowMenuHasGermanWords)
     for (QTranslator *translator : QCoreApplication::instance()->findChildren<QTranslator *>())
         QCoreApplication::removeTranslator(translator);
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 2);
+    ASSERT_EQ(menu->actions().size(), 5);
     EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Aktualisieren"));
     EXPECT_EQ(menu->actions().at(1)->text(), QStringLiteral("Versionshinweise"));
+    EXPECT_EQ(menu->actions().at(3)->text(), QStringLiteral("Diese Version überspringen"));
+    EXPECT_EQ(menu->actions().at(4)->text(), QStringLiteral("Morgen erinnern"));
 }
 
 TEST_F(ProductListTest, OnlyStatusCellsWithAnUpdateAreBold)

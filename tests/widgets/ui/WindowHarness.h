@@ -118,7 +118,7 @@ struct Entry {
     bool isFree = true;
     QString releaseNotesURL;
     QString url = QStringLiteral("https://downloads.example.test/app.pkg");
-    QByteArray extra; // further elements of the entry, as written
+    bool critical = false;
 };
 
 inline QByteArray catalogueXml(const QList<Entry> &entries)
@@ -134,9 +134,10 @@ inline QByteArray catalogueXml(const QList<Entry> &entries)
             xml += QStringLiteral("<OSMin>%1</OSMin>").arg(e.osMin);
         xml += QStringLiteral("<url isFree=\"%1\">%2</url>")
                    .arg(e.isFree ? QStringLiteral("yes") : QStringLiteral("no"), e.url.toHtmlEscaped());
+        if (e.critical)
+            xml += QStringLiteral("<critical>true</critical>");
         if (!e.releaseNotesURL.isEmpty())
             xml += QStringLiteral("<releaseNotesURL>%1</releaseNotesURL>").arg(e.releaseNotesURL.toHtmlEscaped());
-        xml += QString::fromUtf8(e.extra);
         xml += QStringLiteral("</product>\n");
     }
     xml += QStringLiteral("</catalogue>\n");
@@ -174,8 +175,21 @@ public:
                                     .answerWaitingRuns = answerWaitingRuns,
                                     .claim = claim,
                                     .checkCompleted = [this] { ++checksCompleted; },
+                                    .offerDecision =
+                                        [this](QList<ProductRow> &rows) {
+                                            return decideOffers(rows, Policy(), choices, {},
+                                                                AppTexts::strHeldByAdministrator(), now);
+                                        },
                                     .noticeInstead = noticeInstead,
-                                    .incompleteUpdate = incompleteUpdate};
+                                    .incompleteUpdate = incompleteUpdate,
+                                    .readChoices = [this] { return choices; },
+                                    .keepChoices =
+                                        [this](const UserChoices &kept) {
+                                            if (keepFailure.isEmpty())
+                                                choices = kept;
+                                            return keepFailure;
+                                        },
+                                    .clock = [this] { return now; }};
         window = new frmMain(modes, services);
         if (!launch)
             window->tmrLaunch->stop();
@@ -206,6 +220,11 @@ public:
     ClaimHandOver claim;
     std::function<NoticeOutcome(const QList<ProductRow> &, NoticeAnswered)> noticeInstead;
     std::function<std::optional<std::pair<QString, QString>>(const QList<ProductRow> &)> incompleteUpdate;
+    // The person's choices as kept, the decision's and the reminders' clock, and why keeping them
+    // fails (empty: it does not).
+    UserChoices choices;
+    QDateTime now = QDateTime(QDate(2026, 12, 13), QTime(9, 0), Qt::UTC);
+    QString keepFailure;
     int adminChecks = 0;
     int checksCompleted = 0;
     bool windowVisibleAtAdminCheck = false;
