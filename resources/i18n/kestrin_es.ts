@@ -54,6 +54,16 @@
         <translation>La actualización requiere macOS [VERSION] o posterior</translation>
     </message>
     <message>
+        <source>App.strHeldByAdministrator</source>
+        <extracomment>English: Held by your administrator</extracomment>
+        <translation>Retenida por tu administrador</translation>
+    </message>
+    <message>
+        <source>App.strImportantUpdate</source>
+        <extracomment>English: important update</extracomment>
+        <translation>actualización importante</translation>
+    </message>
+    <message>
         <source>App.strFeldrisTitle</source>
         <extracomment>English: App Updater</extracomment>
         <translation>Actualizador de apps</translation>
@@ -269,6 +279,86 @@
         <translation>Intro abre las notas de la versión</translation>
     </message>
     <message>
+        <source>App.strSkipThisVersion</source>
+        <extracomment>English: Skip This Version</extracomment>
+        <translation>Omitir esta versión</translation>
+    </message>
+    <message>
+        <source>App.strOfferThisVersionAgain</source>
+        <extracomment>English: Offer This Version Again</extracomment>
+        <translation>Volver a ofrecer esta versión</translation>
+    </message>
+    <message>
+        <source>App.strRemindMeTomorrow</source>
+        <extracomment>English: Remind Me Tomorrow</extracomment>
+        <translation>Recordármelo mañana</translation>
+    </message>
+    <message>
+        <source>App.strSkippedMark</source>
+        <extracomment>English: skipped</extracomment>
+        <translation>omitida</translation>
+    </message>
+    <message>
+        <source>App.strSettingsMenu</source>
+        <extracomment>English: Settings…</extracomment>
+        <translation>Ajustes…</translation>
+    </message>
+    <message>
+        <source>App.strQuit</source>
+        <extracomment>English: Quit</extracomment>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>App.strSettingsTitle</source>
+        <extracomment>English: Settings</extracomment>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>App.strCheckAutomatically</source>
+        <extracomment>English: Check for updates automatically</extracomment>
+        <translation>Buscar actualizaciones automáticamente</translation>
+    </message>
+    <message>
+        <source>App.strHowOften</source>
+        <extracomment>English: How often:</extracomment>
+        <translation>Frecuencia:</translation>
+    </message>
+    <message>
+        <source>App.strDaily</source>
+        <extracomment>English: Daily</extracomment>
+        <translation>Diariamente</translation>
+    </message>
+    <message>
+        <source>App.strWeekly</source>
+        <extracomment>English: Weekly</extracomment>
+        <translation>Semanalmente</translation>
+    </message>
+    <message>
+        <source>App.strEveryHours</source>
+        <extracomment>English: Every [HOURS] hours</extracomment>
+        <translation>Cada [HOURS] horas</translation>
+    </message>
+    <message>
+        <source>App.strChannel</source>
+        <extracomment>English: Channel:</extracomment>
+        <translation>Canal:</translation>
+    </message>
+    <message>
+        <source>App.strRelease</source>
+        <extracomment>English: Release</extracomment>
+        <translation>Versión final</translation>
+    </message>
+    <message>
+        <source>App.strBeta</source>
+        <extracomment>English: Beta</extracomment>
+        <translation>Beta</translation>
+    </message>
+    <message>
+        <source>App.strSetByAdministrator</source>
+        <extracomment>English: Set by your administrator</extracomment>
+        <translation>Establecido por tu administrador</translation>
+    </message>
+    <message>
         <source>App.strUpdatingTitle</source>
         <extracomment>English: Updating [NAME]</extracomment>
         <translation>Actualizando [NAME]</translation>
@@ -287,6 +377,61 @@
         <source>App.strMegabytesOf</source>
         <extracomment>English: [RECEIVED] of [TOTAL] MB</extracomment>
         <translation>[RECEIVED] de [TOTAL] MB</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftSeconds</source>
+        <extracomment>English: about [SECONDS] s left</extracomment>
+        <translation>quedan unos [SECONDS] s</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftUnderMinute</source>
+        <extracomment>English: less than a minute left</extracomment>
+        <translation>queda menos de un minuto</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftMinutes</source>
+        <extracomment>English: about [MINUTES] min left</extracomment>
+        <translation>quedan unos [MINUTES] min</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftHours</source>
+        <extracomment>English: about [HOURS] h [MINUTES] min left</extracomment>
+        <translation>quedan unas [HOURS] h [MINUTES] min</translation>
+    </message>
+    <message>
+        <source>App.strUpdatesReadyFor</source>
+        <extracomment>English: Updates are ready for [APPS]</extracomment>
+        <translation>Hay actualizaciones listas para [APPS]</translation>
+    </message>
+    <message>
+        <source>App.strAnd</source>
+        <extracomment>English: and</extracomment>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>App.strAndMore</source>
+        <extracomment>English: and [COUNT] more</extracomment>
+        <translation>y [COUNT] más</translation>
+    </message>
+    <message>
+        <source>App.strShow</source>
+        <extracomment>English: Show</extracomment>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>App.strIncompleteUpdate</source>
+        <extracomment>English: The update of [NAME] to [VERSION] started on [DATE] did not complete.</extracomment>
+        <translation>La actualización de [NAME] a [VERSION] iniciada el [DATE] no se completó.</translation>
+    </message>
+    <message>
+        <source>App.strTryAgain</source>
+        <extracomment>English: Try Again</extracomment>
+        <translation>Reintentar</translation>
+    </message>
+    <message>
+        <source>App.strNotNow</source>
+        <extracomment>English: Not Now</extracomment>
+        <translation>Ahora no</translation>
     </message>
     <message>
         <source>App.strSizeMegabytes</source>

@@ -54,6 +54,16 @@
         <translation>La mise à jour nécessite macOS [VERSION] ou version ultérieure</translation>
     </message>
     <message>
+        <source>App.strHeldByAdministrator</source>
+        <extracomment>English: Held by your administrator</extracomment>
+        <translation>Bloquée par votre administrateur</translation>
+    </message>
+    <message>
+        <source>App.strImportantUpdate</source>
+        <extracomment>English: important update</extracomment>
+        <translation>mise à jour importante</translation>
+    </message>
+    <message>
         <source>App.strFeldrisTitle</source>
         <extracomment>English: App Updater</extracomment>
         <translation>Mise à jour des apps</translation>
@@ -269,6 +279,86 @@
         <translation>Retour ouvre les notes de version</translation>
     </message>
     <message>
+        <source>App.strSkipThisVersion</source>
+        <extracomment>English: Skip This Version</extracomment>
+        <translation>Ignorer cette version</translation>
+    </message>
+    <message>
+        <source>App.strOfferThisVersionAgain</source>
+        <extracomment>English: Offer This Version Again</extracomment>
+        <translation>Proposer à nouveau cette version</translation>
+    </message>
+    <message>
+        <source>App.strRemindMeTomorrow</source>
+        <extracomment>English: Remind Me Tomorrow</extracomment>
+        <translation>Me le rappeler demain</translation>
+    </message>
+    <message>
+        <source>App.strSkippedMark</source>
+        <extracomment>English: skipped</extracomment>
+        <translation>ignorée</translation>
+    </message>
+    <message>
+        <source>App.strSettingsMenu</source>
+        <extracomment>English: Settings…</extracomment>
+        <translation>Réglages…</translation>
+    </message>
+    <message>
+        <source>App.strQuit</source>
+        <extracomment>English: Quit</extracomment>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>App.strSettingsTitle</source>
+        <extracomment>English: Settings</extracomment>
+        <translation>Réglages</translation>
+    </message>
+    <message>
+        <source>App.strCheckAutomatically</source>
+        <extracomment>English: Check for updates automatically</extracomment>
+        <translation>Rechercher automatiquement les mises à jour</translation>
+    </message>
+    <message>
+        <source>App.strHowOften</source>
+        <extracomment>English: How often:</extracomment>
+        <translation>Fréquence :</translation>
+    </message>
+    <message>
+        <source>App.strDaily</source>
+        <extracomment>English: Daily</extracomment>
+        <translation>Tous les jours</translation>
+    </message>
+    <message>
+        <source>App.strWeekly</source>
+        <extracomment>English: Weekly</extracomment>
+        <translation>Toutes les semaines</translation>
+    </message>
+    <message>
+        <source>App.strEveryHours</source>
+        <extracomment>English: Every [HOURS] hours</extracomment>
+        <translation>Toutes les [HOURS] heures</translation>
+    </message>
+    <message>
+        <source>App.strChannel</source>
+        <extracomment>English: Channel:</extracomment>
+        <translation>Canal :</translation>
+    </message>
+    <message>
+        <source>App.strRelease</source>
+        <extracomment>English: Release</extracomment>
+        <translation>Version finale</translation>
+    </message>
+    <message>
+        <source>App.strBeta</source>
+        <extracomment>English: Beta</extracomment>
+        <translation>Bêta</translation>
+    </message>
+    <message>
+        <source>App.strSetByAdministrator</source>
+        <extracomment>English: Set by your administrator</extracomment>
+        <translation>Défini par votre administrateur</translation>
+    </message>
+    <message>
         <source>App.strUpdatingTitle</source>
         <extracomment>English: Updating [NAME]</extracomment>
         <translation>Mise à jour de [NAME]</translation>
@@ -287,6 +377,61 @@
         <source>App.strMegabytesOf</source>
         <extracomment>English: [RECEIVED] of [TOTAL] MB</extracomment>
         <translation>[RECEIVED] sur [TOTAL] Mo</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftSeconds</source>
+        <extracomment>English: about [SECONDS] s left</extracomment>
+        <translation>environ [SECONDS] s restantes</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftUnderMinute</source>
+        <extracomment>English: less than a minute left</extracomment>
+        <translation>moins d’une minute restante</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftMinutes</source>
+        <extracomment>English: about [MINUTES] min left</extracomment>
+        <translation>environ [MINUTES] min restantes</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftHours</source>
+        <extracomment>English: about [HOURS] h [MINUTES] min left</extracomment>
+        <translation>environ [HOURS] h [MINUTES] min restantes</translation>
+    </message>
+    <message>
+        <source>App.strUpdatesReadyFor</source>
+        <extracomment>English: Updates are ready for [APPS]</extracomment>
+        <translation>Des mises à jour sont prêtes pour [APPS]</translation>
+    </message>
+    <message>
+        <source>App.strAnd</source>
+        <extracomment>English: and</extracomment>
+        <translation>et</translation>
+    </message>
+    <message>
+        <source>App.strAndMore</source>
+        <extracomment>English: and [COUNT] more</extracomment>
+        <translation>et [COUNT] autres</translation>
+    </message>
+    <message>
+        <source>App.strShow</source>
+        <extracomment>English: Show</extracomment>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>App.strIncompleteUpdate</source>
+        <extracomment>English: The update of [NAME] to [VERSION] started on [DATE] did not complete.</extracomment>
+        <translation>La mise à jour de [NAME] vers [VERSION] commencée le [DATE] n’a pas abouti.</translation>
+    </message>
+    <message>
+        <source>App.strTryAgain</source>
+        <extracomment>English: Try Again</extracomment>
+        <translation>Réessayer</translation>
+    </message>
+    <message>
+        <source>App.strNotNow</source>
+        <extracomment>English: Not Now</extracomment>
+        <translation>Pas maintenant</translation>
     </message>
     <message>
         <source>App.strSizeMegabytes</source>

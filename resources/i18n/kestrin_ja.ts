@@ -54,6 +54,16 @@
         <translation>アップデートにはmacOS [VERSION]以降が必要です</translation>
     </message>
     <message>
+        <source>App.strHeldByAdministrator</source>
+        <extracomment>English: Held by your administrator</extracomment>
+        <translation>管理者により保留中</translation>
+    </message>
+    <message>
+        <source>App.strImportantUpdate</source>
+        <extracomment>English: important update</extracomment>
+        <translation>重要なアップデート</translation>
+    </message>
+    <message>
         <source>App.strFeldrisTitle</source>
         <extracomment>English: App Updater</extracomment>
         <translation>アプリアップデータ</translation>
@@ -269,6 +279,86 @@
         <translation>Returnキーでリリースノートを開く</translation>
     </message>
     <message>
+        <source>App.strSkipThisVersion</source>
+        <extracomment>English: Skip This Version</extracomment>
+        <translation>このバージョンをスキップ</translation>
+    </message>
+    <message>
+        <source>App.strOfferThisVersionAgain</source>
+        <extracomment>English: Offer This Version Again</extracomment>
+        <translation>このバージョンを再度通知</translation>
+    </message>
+    <message>
+        <source>App.strRemindMeTomorrow</source>
+        <extracomment>English: Remind Me Tomorrow</extracomment>
+        <translation>明日再通知</translation>
+    </message>
+    <message>
+        <source>App.strSkippedMark</source>
+        <extracomment>English: skipped</extracomment>
+        <translation>スキップ済み</translation>
+    </message>
+    <message>
+        <source>App.strSettingsMenu</source>
+        <extracomment>English: Settings…</extracomment>
+        <translation>設定…</translation>
+    </message>
+    <message>
+        <source>App.strQuit</source>
+        <extracomment>English: Quit</extracomment>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>App.strSettingsTitle</source>
+        <extracomment>English: Settings</extracomment>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>App.strCheckAutomatically</source>
+        <extracomment>English: Check for updates automatically</extracomment>
+        <translation>アップデートを自動的に確認</translation>
+    </message>
+    <message>
+        <source>App.strHowOften</source>
+        <extracomment>English: How often:</extracomment>
+        <translation>頻度：</translation>
+    </message>
+    <message>
+        <source>App.strDaily</source>
+        <extracomment>English: Daily</extracomment>
+        <translation>毎日</translation>
+    </message>
+    <message>
+        <source>App.strWeekly</source>
+        <extracomment>English: Weekly</extracomment>
+        <translation>毎週</translation>
+    </message>
+    <message>
+        <source>App.strEveryHours</source>
+        <extracomment>English: Every [HOURS] hours</extracomment>
+        <translation>[HOURS]時間ごと</translation>
+    </message>
+    <message>
+        <source>App.strChannel</source>
+        <extracomment>English: Channel:</extracomment>
+        <translation>チャンネル：</translation>
+    </message>
+    <message>
+        <source>App.strRelease</source>
+        <extracomment>English: Release</extracomment>
+        <translation>リリース</translation>
+    </message>
+    <message>
+        <source>App.strBeta</source>
+        <extracomment>English: Beta</extracomment>
+        <translation>ベータ</translation>
+    </message>
+    <message>
+        <source>App.strSetByAdministrator</source>
+        <extracomment>English: Set by your administrator</extracomment>
+        <translation>管理者により設定済み</translation>
+    </message>
+    <message>
         <source>App.strUpdatingTitle</source>
         <extracomment>English: Updating [NAME]</extracomment>
         <translation>[NAME]をアップデート中</translation>
@@ -287,6 +377,61 @@
         <source>App.strMegabytesOf</source>
         <extracomment>English: [RECEIVED] of [TOTAL] MB</extracomment>
         <translation>[RECEIVED] / [TOTAL] MB</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftSeconds</source>
+        <extracomment>English: about [SECONDS] s left</extracomment>
+        <translation>残り約[SECONDS]秒</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftUnderMinute</source>
+        <extracomment>English: less than a minute left</extracomment>
+        <translation>残り1分未満</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftMinutes</source>
+        <extracomment>English: about [MINUTES] min left</extracomment>
+        <translation>残り約[MINUTES]分</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftHours</source>
+        <extracomment>English: about [HOURS] h [MINUTES] min left</extracomment>
+        <translation>残り約[HOURS]時間[MINUTES]分</translation>
+    </message>
+    <message>
+        <source>App.strUpdatesReadyFor</source>
+        <extracomment>English: Updates are ready for [APPS]</extracomment>
+        <translation>[APPS]のアップデートの準備ができました</translation>
+    </message>
+    <message>
+        <source>App.strAnd</source>
+        <extracomment>English: and</extracomment>
+        <translation>と</translation>
+    </message>
+    <message>
+        <source>App.strAndMore</source>
+        <extracomment>English: and [COUNT] more</extracomment>
+        <translation>ほか[COUNT]件</translation>
+    </message>
+    <message>
+        <source>App.strShow</source>
+        <extracomment>English: Show</extracomment>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>App.strIncompleteUpdate</source>
+        <extracomment>English: The update of [NAME] to [VERSION] started on [DATE] did not complete.</extracomment>
+        <translation>[DATE]に開始した[NAME]の[VERSION]へのアップデートは完了しませんでした。</translation>
+    </message>
+    <message>
+        <source>App.strTryAgain</source>
+        <extracomment>English: Try Again</extracomment>
+        <translation>再試行</translation>
+    </message>
+    <message>
+        <source>App.strNotNow</source>
+        <extracomment>English: Not Now</extracomment>
+        <translation>今はしない</translation>
     </message>
     <message>
         <source>App.strSizeMegabytes</source>

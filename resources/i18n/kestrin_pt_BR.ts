@@ -54,6 +54,16 @@
         <translation>A atualização requer o macOS [VERSION] ou posterior</translation>
     </message>
     <message>
+        <source>App.strHeldByAdministrator</source>
+        <extracomment>English: Held by your administrator</extracomment>
+        <translation>Retida pelo administrador</translation>
+    </message>
+    <message>
+        <source>App.strImportantUpdate</source>
+        <extracomment>English: important update</extracomment>
+        <translation>atualização importante</translation>
+    </message>
+    <message>
         <source>App.strFeldrisTitle</source>
         <extracomment>English: App Updater</extracomment>
         <translation>Atualizador de apps</translation>
@@ -269,6 +279,86 @@
         <translation>Return abre as notas da versão</translation>
     </message>
     <message>
+        <source>App.strSkipThisVersion</source>
+        <extracomment>English: Skip This Version</extracomment>
+        <translation>Ignorar Esta Versão</translation>
+    </message>
+    <message>
+        <source>App.strOfferThisVersionAgain</source>
+        <extracomment>English: Offer This Version Again</extracomment>
+        <translation>Oferecer Esta Versão Novamente</translation>
+    </message>
+    <message>
+        <source>App.strRemindMeTomorrow</source>
+        <extracomment>English: Remind Me Tomorrow</extracomment>
+        <translation>Lembrar Amanhã</translation>
+    </message>
+    <message>
+        <source>App.strSkippedMark</source>
+        <extracomment>English: skipped</extracomment>
+        <translation>ignorada</translation>
+    </message>
+    <message>
+        <source>App.strSettingsMenu</source>
+        <extracomment>English: Settings…</extracomment>
+        <translation>Ajustes…</translation>
+    </message>
+    <message>
+        <source>App.strQuit</source>
+        <extracomment>English: Quit</extracomment>
+        <translation>Encerrar</translation>
+    </message>
+    <message>
+        <source>App.strSettingsTitle</source>
+        <extracomment>English: Settings</extracomment>
+        <translation>Ajustes</translation>
+    </message>
+    <message>
+        <source>App.strCheckAutomatically</source>
+        <extracomment>English: Check for updates automatically</extracomment>
+        <translation>Buscar atualizações automaticamente</translation>
+    </message>
+    <message>
+        <source>App.strHowOften</source>
+        <extracomment>English: How often:</extracomment>
+        <translation>Frequência:</translation>
+    </message>
+    <message>
+        <source>App.strDaily</source>
+        <extracomment>English: Daily</extracomment>
+        <translation>Diariamente</translation>
+    </message>
+    <message>
+        <source>App.strWeekly</source>
+        <extracomment>English: Weekly</extracomment>
+        <translation>Semanalmente</translation>
+    </message>
+    <message>
+        <source>App.strEveryHours</source>
+        <extracomment>English: Every [HOURS] hours</extracomment>
+        <translation>A cada [HOURS] horas</translation>
+    </message>
+    <message>
+        <source>App.strChannel</source>
+        <extracomment>English: Channel:</extracomment>
+        <translation>Canal:</translation>
+    </message>
+    <message>
+        <source>App.strRelease</source>
+        <extracomment>English: Release</extracomment>
+        <translation>Versão final</translation>
+    </message>
+    <message>
+        <source>App.strBeta</source>
+        <extracomment>English: Beta</extracomment>
+        <translation>Beta</translation>
+    </message>
+    <message>
+        <source>App.strSetByAdministrator</source>
+        <extracomment>English: Set by your administrator</extracomment>
+        <translation>Definido pelo administrador</translation>
+    </message>
+    <message>
         <source>App.strUpdatingTitle</source>
         <extracomment>English: Updating [NAME]</extracomment>
         <translation>Atualizando [NAME]</translation>
@@ -287,6 +377,61 @@
         <source>App.strMegabytesOf</source>
         <extracomment>English: [RECEIVED] of [TOTAL] MB</extracomment>
         <translation>[RECEIVED] de [TOTAL] MB</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftSeconds</source>
+        <extracomment>English: about [SECONDS] s left</extracomment>
+        <translation>cerca de [SECONDS] s restantes</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftUnderMinute</source>
+        <extracomment>English: less than a minute left</extracomment>
+        <translation>menos de um minuto restante</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftMinutes</source>
+        <extracomment>English: about [MINUTES] min left</extracomment>
+        <translation>cerca de [MINUTES] min restantes</translation>
+    </message>
+    <message>
+        <source>App.strTimeLeftHours</source>
+        <extracomment>English: about [HOURS] h [MINUTES] min left</extracomment>
+        <translation>cerca de [HOURS] h [MINUTES] min restantes</translation>
+    </message>
+    <message>
+        <source>App.strUpdatesReadyFor</source>
+        <extracomment>English: Updates are ready for [APPS]</extracomment>
+        <translation>Há atualizações prontas para [APPS]</translation>
+    </message>
+    <message>
+        <source>App.strAnd</source>
+        <extracomment>English: and</extracomment>
+        <translation>e</translation>
+    </message>
+    <message>
+        <source>App.strAndMore</source>
+        <extracomment>English: and [COUNT] more</extracomment>
+        <translation>e mais [COUNT]</translation>
+    </message>
+    <message>
+        <source>App.strShow</source>
+        <extracomment>English: Show</extracomment>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>App.strIncompleteUpdate</source>
+        <extracomment>English: The update of [NAME] to [VERSION] started on [DATE] did not complete.</extracomment>
+        <translation>A atualização de [NAME] para [VERSION] iniciada em [DATE] não foi concluída.</translation>
+    </message>
+    <message>
+        <source>App.strTryAgain</source>
+        <extracomment>English: Try Again</extracomment>
+        <translation>Tentar Novamente</translation>
+    </message>
+    <message>
+        <source>App.strNotNow</source>
+        <extracomment>English: Not Now</extracomment>
+        <translation>Agora Não</translation>
     </message>
     <message>
         <source>App.strSizeMegabytes</source>
