@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -323,6 +324,8 @@ TEST_F(FreshCatalogue, AChannelFollowsItsOwnSignedCatalogueAndNoOther)
     expectAccepted("the release channel by default", QStringLiteral("2.0.0"));
     ASSERT_TRUE(test::writeFile(settings, "[General]\nChannel=beta\n"));
     expectAccepted("the beta channel fetches its own file", QStringLiteral("3.0.0"));
+    EXPECT_TRUE(nginx.requests().contains(QStringLiteral("GET /") + betaPath + QStringLiteral(" 200")))
+        << nginx.requests().join(QLatin1Char('\n')).toStdString();
 
     serveAt(betaPath, release);
     expectRefused("the release catalogue served as the beta one",
@@ -373,4 +376,37 @@ TEST_F(LaggingCache, ASignatureThatLagsItsCatalogueIsFetchedOnceMorePastTheCache
     // When the host itself still has the earlier signature, one retry is all: the run reports it.
     ASSERT_TRUE(nginx.serve(kCatalogue + QStringLiteral(".minisig"), earlier));
     expectRefused("the host lags as well", QStringLiteral("was not made over this catalogue"));
+}
+
+// A site's mirror of the maker's catalogue folder, copied with any tool that copies files: what it
+// serves counts only with the maker's signature, and the newest catalogue seen is kept per file
+// name, so a mirror left behind cannot take back what the maker's host already gave.
+TEST_F(FreshCatalogue, AMirrorIsBelievedAsTheMakersHostAndCannotTurnTheClockBack)
+{
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const QString settings = sandbox.path(QStringLiteral("runtime/config/Orvala Software/Kestrin.conf"));
+    const QByteArray mirrorSetting = "[General]\nCatalogueMirror=" + nginx.url(QStringLiteral("/mirror")).toUtf8() + "\n";
+    const auto copyToMirror = [&] {
+        const QString mirror = nginx.served() + QStringLiteral("/mirror");
+        QDir(mirror).removeRecursively();
+        EXPECT_TRUE(QDir().mkpath(mirror));
+        EXPECT_EQ(QProcess::execute(QStringLiteral("cp"), { QStringLiteral("-a"), nginx.served() + QStringLiteral("/bucket"), mirror }), 0);
+    };
+
+    publish(QStringLiteral("2.0.0"), maker, QStringLiteral("timestamp:%1\tfile:Kestrin.xml").arg(now - 100));
+    copyToMirror();
+    ASSERT_TRUE(test::writeFile(settings, mirrorSetting));
+    expectAccepted("the mirror's copy", QStringLiteral("2.0.0"));
+    ASSERT_TRUE(nginx.remove(kCatalogue));
+    expectAccepted("from the mirror alone, the maker's host has none", QStringLiteral("2.0.0"));
+
+    // The maker publishes a newer catalogue; a run that reaches the maker's host sees it.
+    publish(QStringLiteral("2.1.0"), maker, QStringLiteral("timestamp:%1\tfile:Kestrin.xml").arg(now - 50));
+    ASSERT_TRUE(test::writeFile(settings, "[General]\n"));
+    expectAccepted("the maker's host", QStringLiteral("2.1.0"));
+    ASSERT_TRUE(test::writeFile(settings, mirrorSetting));
+    expectRefused("the mirror still serving the older one",
+        QStringLiteral("older than the catalogue of %1 already seen").arg(dateText(now - 50)));
+    copyToMirror();
+    expectAccepted("the mirror once it has copied again", QStringLiteral("2.1.0"));
 }
