@@ -107,6 +107,8 @@ class Sandbox:
     def __init__(self):
         self.root = tempfile.mkdtemp(prefix="kestrin-pkgtest-")
         self.tmp = self.path("tmp")
+        # The user's own folder (XDG_RUNTIME_DIR, 0700), which holds a run's lock, socket and folder.
+        self.run_folder = self.path("runtime")
         for folder in ("home", "tmp", "runtime", "runtime/cache", "runtime/config", "runtime/data"):
             os.makedirs(self.path(folder), exist_ok=True)
         os.chmod(self.path("runtime"), 0o700)

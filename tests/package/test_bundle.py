@@ -141,7 +141,7 @@ class IdentityFromTheBundle(BuildTestCase):
         return run
 
     def folder_appears(self, run, name):
-        appeared = wait_for(lambda: os.path.isdir(os.path.join(self.sandbox.tmp, name)), 60)
+        appeared = wait_for(lambda: os.path.isdir(os.path.join(self.sandbox.run_folder, name)), 60)
         self.assertIsNone(run.poll(), "the window run ended")
         run.terminate()
         run.wait(timeout=30)
@@ -178,9 +178,12 @@ class IdentityFromTheBundle(BuildTestCase):
         shutil.rmtree(self.sandbox.path("apps"), ignore_errors=True)
         if os.path.exists(self.sandbox.path("run.log")):
             os.remove(self.sandbox.path("run.log"))
-        for entry in os.listdir(self.sandbox.tmp):
-            path = os.path.join(self.sandbox.tmp, entry)
-            shutil.rmtree(path, ignore_errors=True) if os.path.isdir(path) else os.remove(path)
+        for folder in (self.sandbox.tmp, self.sandbox.run_folder):
+            for entry in os.listdir(folder):
+                path = os.path.join(folder, entry)
+                if folder == self.sandbox.run_folder and entry in ("cache", "config", "data"):
+                    continue
+                shutil.rmtree(path, ignore_errors=True) if os.path.isdir(path) else os.remove(path)
 
 
 if __name__ == "__main__":

@@ -78,7 +78,7 @@ class HandOver(BuildTestCase):
         self.assertTrue(wait_for(lambda: len(self.runs_of(INSTALLED_EXECUTABLE)) == 1, 30), self.sandbox.log())
         installed = self.runs_of(INSTALLED_EXECUTABLE)[0]
         # The installed copy runs its launch (its temporary folder) and stays with its window.
-        self.assertTrue(wait_for(lambda: os.path.isdir(os.path.join(self.sandbox.tmp, BUNDLE_ID)), 60), self.sandbox.log())
+        self.assertTrue(wait_for(lambda: os.path.isdir(os.path.join(self.sandbox.run_folder, BUNDLE_ID)), 60), self.sandbox.log())
         second = self.sandbox.start(self.elsewhere_executable)
         self.assertEqual(second.wait(timeout=60), 0, self.sandbox.log())
         time.sleep(2)
@@ -105,7 +105,7 @@ class HandOver(BuildTestCase):
         shutil.rmtree(self.maker)
         os.symlink(os.path.dirname(self.elsewhere), self.maker)
         run = self.sandbox.start(self.elsewhere_executable)
-        self.assertTrue(wait_for(lambda: os.path.isdir(os.path.join(self.sandbox.tmp, BUNDLE_ID)), 60), self.sandbox.log())
+        self.assertTrue(wait_for(lambda: os.path.isdir(os.path.join(self.sandbox.run_folder, BUNDLE_ID)), 60), self.sandbox.log())
         self.assert_stays(run)
         self.assertNotIn(" Error (", self.sandbox.log())
 
@@ -142,7 +142,7 @@ class HandOver(BuildTestCase):
                 self.assertTrue(wait_for(lambda: len(self.runs_of(INSTALLED_EXECUTABLE)) == 1, 30), self.sandbox.log())
                 # The elsewhere run removed its temporary folder when it ended; this one is the
                 # installed run's, under the build's identifier.
-                self.assertTrue(wait_for(lambda: os.path.isdir(os.path.join(self.sandbox.tmp, BUNDLE_ID)), 60))
+                self.assertTrue(wait_for(lambda: os.path.isdir(os.path.join(self.sandbox.run_folder, BUNDLE_ID)), 60))
                 self.assertTrue(os.path.isfile(os.path.join(outside, "keep")))
                 self.assertEqual(os.listdir(outside), ["keep"])
                 self.end_runs()

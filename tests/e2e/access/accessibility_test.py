@@ -482,8 +482,12 @@ def check_language(sandbox, desktop, pyatspi, folder, language, scale):
         picture = os.path.join(folder, f"main-{label}.png")
         settled_screenshot(desktop, picture, (x, y, width, height))
         crop(picture, (x, y, width, height))
-        # As designed, or wider where the language's texts need it.
-        check(width >= 816 * scale and height == 273 * scale, f"{label}: the window is {width}x{height} pixels")
+        # As designed below the menu bar, or wider where the language's texts need it.
+        bar = reader.find("menu bar")
+        bar_height = reader.extents(bar)[3] if bar is not None else 0
+        check(width >= 816 * scale and height == (273 + bar_height) * scale,
+              f"{label}: the window is {width}x{height} pixels for at least 816x273 points below a menu bar of "
+              f"{bar_height} points")
         fx, fy, fw, fh = reader.extents(frame)
         for node in reader.walk(frame):
             if node is frame or "showing" not in reader.states(node) or node.getRoleName() == "table cell":
