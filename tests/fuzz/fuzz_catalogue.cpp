@@ -97,6 +97,10 @@ void checkEvaluation(const Evaluation &evaluation, const EvaluationContext &cont
         case StatusKind::RequiresNewerOS:
             FUZZ_CHECK(order > 0 && context.osVersionNumber < row.product->OSMin);
             break;
+        case StatusKind::HeldByAdministrator:
+            // Only the offer decision, after the evaluation, says so; the catalogue alone never does.
+            FUZZ_CHECK(false);
+            break;
         }
         offered = offered || offersUpdate(row.status);
     }
