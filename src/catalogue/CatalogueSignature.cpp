@@ -207,8 +207,9 @@ SignatureCheck verifyCatalogueSignature(
     // Neither signature covers the two algorithm bytes: a published "ED" signature, read as
     // "Ed", also vouches for the 64-byte BLAKE2b digest of its catalogue served as a catalogue.
     if (file->algorithm == SignatureAlgorithm::Legacy) {
-        check.reason = QStringLiteral("The catalogue's signature is in minisign's legacy form \"Ed\" (minisign -l), "
-                                      "which is refused: sign the catalogue without -l");
+        check.reason = QStringLiteral("The catalogue's signature by key %1 is in minisign's legacy form \"Ed\" "
+                                      "(minisign -l), which is refused: sign the catalogue without -l")
+                           .arg(keyIdText(file->keyId));
         return check;
     }
     std::optional<PublicKey> key;

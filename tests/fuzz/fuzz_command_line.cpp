@@ -23,8 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CommandLine command = parseCommandLine(arguments);
     // A usage error always says what was wrong, and nothing else carries an error text.
     FUZZ_CHECK((command.kind == RunKind::UsageError) == !command.error.isEmpty());
-    // The headless options belong to the list only.
-    if (command.json || !command.catalogueFile.isEmpty())
+    // --json belongs to the headless runs that print, --catalogue to the list only.
+    if (command.json)
+        FUZZ_CHECK(command.kind == RunKind::List || command.kind == RunKind::Policy || command.kind == RunKind::Status
+                   || command.kind == RunKind::Download);
+    if (!command.catalogueFile.isEmpty())
         FUZZ_CHECK(command.kind == RunKind::List);
     switch (command.kind) {
     case RunKind::Help:
@@ -48,8 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                         [](const QString &argument) { return argument.startsWith(QLatin1String("--catalogue")); }))
             FUZZ_CHECK(!command.catalogueFile.isEmpty());
         break;
+    case RunKind::Policy:
+        FUZZ_CHECK(given("--policy") && !given("--list"));
+        break;
+    case RunKind::Status:
+        FUZZ_CHECK(given("--status") && !given("--list"));
+        break;
+    case RunKind::Download:
+        FUZZ_CHECK(given("--download") && !command.products.isEmpty() && command.catalogueFile.isEmpty());
+        break;
     case RunKind::Window:
-        FUZZ_CHECK(!given("--list") && !given("--json") && !given("--catalogue"));
+        FUZZ_CHECK(!given("--list") && !given("--json") && !given("--catalogue") && !given("--policy")
+                   && !given("--status") && !given("--download"));
         break;
     case RunKind::UsageError:
         break;
