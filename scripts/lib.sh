@@ -54,15 +54,19 @@ kestrin_install_packages() {
 # What the build's own tools write takes the last commit's date (Qt's resource compiler records
 # each file's date unless SOURCE_DATE_EPOCH gives one), so that the plain build can be packaged
 # and compared with another build of the same commit (scripts/package --compare).
+# One compiler cache for every checkout and build folder of the project: ccache hands the compiler
+# paths relative to the build folder, and what is compiled maps the folders out
+# (cmake/Reproducible.cmake), so a fresh clone elsewhere (CI's) reuses what another one compiled.
+# Every build of the project goes through the same settings, so that all of them compile the same
+# paths and make the same bytes.
+kestrin_compiler_cache() {
+  export CCACHE_BASEDIR="$KESTRIN_ROOT" CCACHE_NOHASHDIR=1 CCACHE_IGNOREOPTIONS='-ffile-prefix-map=*'
+}
+
 kestrin_build() {
   local dir=$1
   shift
-  # One compiler cache for every checkout and build folder of the project: what is compiled maps
-  # its folders out (cmake/Reproducible.cmake), so a fresh clone elsewhere (CI's) and a second
-  # build folder (the package comparison) reuse what another one compiled instead of compiling
-  # it again.
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$KESTRIN_ROOT}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
-  export CCACHE_IGNOREOPTIONS="${CCACHE_IGNOREOPTIONS:--ffile-prefix-map=*}"
+  kestrin_compiler_cache
   local configure=() targets=()
   while [ $# -gt 0 ]; do
     if [ "$1" = --target ]; then
