@@ -166,6 +166,14 @@ NetworkCatalogueSource::OnlineProbe NetworkCatalogueSource::onlineProbeFor(const
     return [host = address.host()] { return GlobalMod::AmIOnline(&reachabilityFlags, host); };
 }
 
+NetworkCatalogueSource NetworkCatalogueSource::forChannel(const QString &channel, const QUrl &mirror)
+{
+    const QUrl address = addressFor(channel, mirror);
+    NetworkCatalogueSource source(address, onlineProbeFor(address));
+    source.setChannel(channel);
+    return source;
+}
+
 QStringList NetworkCatalogueSource::buildPublicKeys()
 {
     return publicKeysFromSetting(QString::fromLatin1(BuildSettings::cataloguePublicKeys));

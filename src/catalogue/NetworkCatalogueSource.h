@@ -75,6 +75,9 @@ public:
     // A failure of this source names the channel (empty: the release channel) it was fetched for:
     // a missing beta catalogue must not read like an outage.
     void setChannel(const QString &channel) { m_channel = channel; }
+    // The build's catalogue as the settings name it: `channel` under `mirror` (addressFor), asking
+    // the reachability question of its host, its failures naming the channel.
+    static NetworkCatalogueSource forChannel(const QString &channel, const QUrl &mirror);
     // The signed timestamp of the catalogue the last retrieve() obtained from the network, when
     // it had one (the window takes its catalogue through frmMain, which keeps only the text).
     std::optional<qint64> lastSignedTimestamp() const { return m_lastSignedTimestamp; }

@@ -165,9 +165,7 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
         return kUsage;
     case RunKind::List: {
         const Policy policy = readRunPolicy();
-        const QUrl address = NetworkCatalogueSource::addressFor(policy.channel(), policy.catalogueMirror());
-        NetworkCatalogueSource network(address, NetworkCatalogueSource::onlineProbeFor(address));
-        network.setChannel(policy.channel());
+        NetworkCatalogueSource network = NetworkCatalogueSource::forChannel(policy.channel(), policy.catalogueMirror());
         return runList(commandLine, network, policy);
     }
     case RunKind::Policy: {
@@ -180,9 +178,7 @@ int runHeadless(const CommandLine &commandLine, int &argc, char **argv)
         return runStatus(commandLine);
     case RunKind::Download: {
         const Policy policy = readRunPolicy();
-        const QUrl address = NetworkCatalogueSource::addressFor(policy.channel(), policy.catalogueMirror());
-        NetworkCatalogueSource network(address, NetworkCatalogueSource::onlineProbeFor(address));
-        network.setChannel(policy.channel());
+        NetworkCatalogueSource network = NetworkCatalogueSource::forChannel(policy.channel(), policy.catalogueMirror());
         return runDownload(commandLine, network, policy);
     }
     case RunKind::Window:

@@ -65,9 +65,8 @@ int main(int argc, char **argv)
     if (singleRun.claim(!app.isSilent) == kestrin::SingleRun::Claim::Second)
         return 0;
 
-    const QUrl address = kestrin::NetworkCatalogueSource::addressFor(policy.channel(), policy.catalogueMirror());
-    kestrin::NetworkCatalogueSource catalogue(address, kestrin::NetworkCatalogueSource::onlineProbeFor(address));
-    catalogue.setChannel(policy.channel());
+    kestrin::NetworkCatalogueSource catalogue
+        = kestrin::NetworkCatalogueSource::forChannel(policy.channel(), policy.catalogueMirror());
     kestrin::OfferStateFiles offerState;
     kestrin::DialogMessagePresenter messages;
     // Packages through the site's cache, where the administrator names one.
