@@ -237,6 +237,11 @@
         <translation>جارٍ الاستئناف من [SIZE]</translation>
     </message>
     <message>
+        <source>App.strCheckingKept</source>
+        <extracomment>English: checking the part already downloaded</extracomment>
+        <translation>جارٍ التحقق من الجزء الذي تم تنزيله</translation>
+    </message>
+    <message>
         <source>App.strReleaseNotes</source>
         <extracomment>English: Release Notes</extracomment>
         <translation>ملاحظات الإصدار</translation>

@@ -229,6 +229,11 @@
         <translation>Fortsetzen bei [SIZE]</translation>
     </message>
     <message>
+        <source>App.strCheckingKept</source>
+        <extracomment>English: checking the part already downloaded</extracomment>
+        <translation>der bereits geladene Teil wird geprüft</translation>
+    </message>
+    <message>
         <source>App.strReleaseNotes</source>
         <extracomment>English: Release Notes</extracomment>
         <translation>Versionshinweise</translation>

@@ -229,6 +229,11 @@
         <translation>Reanudando en [SIZE]</translation>
     </message>
     <message>
+        <source>App.strCheckingKept</source>
+        <extracomment>English: checking the part already downloaded</extracomment>
+        <translation>comprobando la parte ya descargada</translation>
+    </message>
+    <message>
         <source>App.strReleaseNotes</source>
         <extracomment>English: Release Notes</extracomment>
         <translation>Notas de la versión</translation>

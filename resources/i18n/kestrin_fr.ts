@@ -229,6 +229,11 @@
         <translation>Reprise à [SIZE]</translation>
     </message>
     <message>
+        <source>App.strCheckingKept</source>
+        <extracomment>English: checking the part already downloaded</extracomment>
+        <translation>vérification de la partie déjà téléchargée</translation>
+    </message>
+    <message>
         <source>App.strReleaseNotes</source>
         <extracomment>English: Release Notes</extracomment>
         <translation>Notes de version</translation>

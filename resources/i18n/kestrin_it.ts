@@ -229,6 +229,11 @@
         <translation>Ripresa da [SIZE]</translation>
     </message>
     <message>
+        <source>App.strCheckingKept</source>
+        <extracomment>English: checking the part already downloaded</extracomment>
+        <translation>verifica della parte già scaricata</translation>
+    </message>
+    <message>
         <source>App.strReleaseNotes</source>
         <extracomment>English: Release Notes</extracomment>
         <translation>Note di rilascio</translation>

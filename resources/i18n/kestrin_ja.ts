@@ -229,6 +229,11 @@
         <translation>[SIZE]から再開しています</translation>
     </message>
     <message>
+        <source>App.strCheckingKept</source>
+        <extracomment>English: checking the part already downloaded</extracomment>
+        <translation>ダウンロード済みの部分を確認しています</translation>
+    </message>
+    <message>
         <source>App.strReleaseNotes</source>
         <extracomment>English: Release Notes</extracomment>
         <translation>リリースノート</translation>

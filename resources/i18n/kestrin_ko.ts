@@ -229,6 +229,11 @@
         <translation>[SIZE]부터 다시 시작하는 중</translation>
     </message>
     <message>
+        <source>App.strCheckingKept</source>
+        <extracomment>English: checking the part already downloaded</extracomment>
+        <translation>이미 다운로드한 부분을 확인하는 중</translation>
+    </message>
+    <message>
         <source>App.strReleaseNotes</source>
         <extracomment>English: Release Notes</extracomment>
         <translation>릴리즈 노트</translation>

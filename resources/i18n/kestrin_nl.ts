@@ -229,6 +229,11 @@
         <translation>Hervatten bij [SIZE]</translation>
     </message>
     <message>
+        <source>App.strCheckingKept</source>
+        <extracomment>English: checking the part already downloaded</extracomment>
+        <translation>het al gedownloade deel wordt gecontroleerd</translation>
+    </message>
+    <message>
         <source>App.strReleaseNotes</source>
         <extracomment>English: Release Notes</extracomment>
         <translation>Versienotities</translation>

@@ -56,6 +56,7 @@
     X(strRetryingLost, "Connection lost, retrying in [SECONDS] s (attempt [ATTEMPT] of [ATTEMPTS])")      \
     X(strRetryingBusy, "Server busy, retrying in [SECONDS] s (attempt [ATTEMPT] of [ATTEMPTS])")          \
     X(strResuming, "Resuming at [SIZE]")                                                                  \
+    X(strCheckingKept, "checking the part already downloaded")                                            \
     X(strReleaseNotes, "Release Notes")                                                                   \
     X(strIconUpdate, "update available")                                                                  \
     X(strIconUpToDate, "up to date")                                                                      \

@@ -5,14 +5,21 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace kestrin {
 
-BackgroundDigest::BackgroundDigest(QString prefixFile, qint64 prefixLength)
+BackgroundDigest::BackgroundDigest()
+    : BackgroundDigest(Prefix {})
+{
+}
+
+BackgroundDigest::BackgroundDigest(Prefix prefix)
     : m_digest(std::make_unique<Sha256>())
-    , m_prefixFile(std::move(prefixFile))
-    , m_prefixLength(prefixLength)
+    , m_prefix(std::move(prefix))
     , m_thread([this] { work(); })
 {
 }
@@ -89,11 +96,11 @@ QByteArray BackgroundDigest::finish()
 
 bool BackgroundDigest::hashPrefix()
 {
-    QFile file(m_prefixFile);
+    QFile file(m_prefix.file);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (qint64 left = m_prefixLength; left > 0;) {
+    for (qint64 left = m_prefix.length; left > 0;) {
         // A dropped digest stops within one piece, so a cancelled download is not held up.
         if (m_dropped)
             return false;
@@ -101,6 +108,14 @@ bool BackgroundDigest::hashPrefix()
         if (read <= 0)
             return false;
         m_digest->add(buffer.constData(), qsizetype(read));
+        for (qint64 done = 0; m_prefix.copyTo >= 0 && done < read;) {
+            const ssize_t wrote = ::write(m_prefix.copyTo, buffer.constData() + done, size_t(read - done));
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                return false;
+            done += wrote;
+        }
         left -= read;
     }
     return true;
@@ -108,8 +123,11 @@ bool BackgroundDigest::hashPrefix()
 
 void BackgroundDigest::work()
 {
-    if (!m_prefixFile.isEmpty() && m_prefixLength > 0)
+    if (!m_prefix.file.isEmpty() && m_prefix.length > 0) {
         m_prefixRead = hashPrefix();
+        if (m_prefix.done && !m_dropped)
+            m_prefix.done(m_prefixRead);
+    }
     for (;;) {
         QByteArray piece;
         {

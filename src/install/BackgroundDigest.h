@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,9 +26,22 @@ class Sha256;
 // stays bounded when the digest falls behind.
 class BackgroundDigest {
 public:
-    // `prefixFile`: the digest begins with the first `prefixLength` bytes of this file (a download
-    // that resumes a partial package), read on the digest's thread before any piece added.
-    explicit BackgroundDigest(QString prefixFile = {}, qint64 prefixLength = 0);
+    // The bytes a resumed download already holds: the digest begins with them, read on the digest's
+    // thread before any piece added. A kept prefix of several gigabytes takes a while on a slow
+    // disk, so the download asks for the rest only once `done` has been told.
+    struct Prefix {
+        QString file;
+        qint64 length = 0;
+        // A descriptor each piece read is also written to: a partial kept on another file system
+        // is copied and checked in one pass. -1: none.
+        int copyTo = -1;
+        // Called on the digest's thread once the prefix has been read (and copied) whole (true) or
+        // could not be (false). Not called when the digest is dropped first.
+        std::function<void(bool whole)> done;
+    };
+
+    BackgroundDigest();
+    explicit BackgroundDigest(Prefix prefix);
     // Stops the thread; a digest not finished is dropped.
     ~BackgroundDigest();
     BackgroundDigest(const BackgroundDigest &) = delete;
@@ -58,8 +72,7 @@ private:
     bool m_end = false;
     std::atomic<bool> m_dropped { false }; // the destructor: stop reading the prefix
     bool m_prefixRead = true;
-    QString m_prefixFile;
-    qint64 m_prefixLength = 0;
+    Prefix m_prefix;
     std::thread m_thread;
 };
 

@@ -77,6 +77,7 @@ void DownloadProgress::progressed(qint64 received, qint64 total)
     // Bytes arrive again: the title goes back to what is being downloaded.
     m_retry.reset();
     m_resumingAt.reset();
+    m_checkingKept = false;
 }
 
 void DownloadProgress::retrying(const RetryNotice &notice)
@@ -85,6 +86,7 @@ void DownloadProgress::retrying(const RetryNotice &notice)
         return;
     m_retry = notice;
     m_resumingAt.reset();
+    m_checkingKept = false;
     m_speed.interrupt();
 }
 
@@ -94,7 +96,16 @@ void DownloadProgress::resuming(qint64 at)
         return;
     m_retry.reset();
     m_resumingAt = at;
+    m_checkingKept = false;
     m_speed.interrupt();
+}
+
+void DownloadProgress::checkingKept(qint64 at)
+{
+    if (m_state != ProgressState::Downloading)
+        return;
+    resuming(at);
+    m_checkingKept = true;
 }
 
 void DownloadProgress::failed(const QString &message)
@@ -171,6 +182,8 @@ ProgressTexts DownloadProgress::texts(const ProgressWords &words) const
         } else if (m_resumingAt) {
             const QString at = words.size ? words.size(*m_resumingAt) : megabytes(*m_resumingAt) + QStringLiteral(" MB");
             texts.title = QString(words.resuming).replace(QLatin1String("[SIZE]"), at);
+            if (m_checkingKept)
+                texts.title += QStringLiteral(" \u00b7 ") + words.checkingKept;
         } else {
             texts.title = words.downloading + QLatin1Char(' ') + m_name + QLatin1Char(' ') + m_version;
             if (const std::optional<double> speed = m_speed.bytesPerSecond(); speed && m_progressSeen) {

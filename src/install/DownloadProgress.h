@@ -75,6 +75,7 @@ struct ProgressWords {
     QString retryingLost; // App.strRetryingLost: [SECONDS], [ATTEMPT], [ATTEMPTS]
     QString retryingBusy; // App.strRetryingBusy
     QString resuming; // App.strResuming: [SIZE]
+    QString checkingKept; // App.strCheckingKept
     // A size as the language writes it ("1.2 GB"); empty: whole megabytes.
     std::function<QString(qint64)> size;
     // The time left, and the locale that writes it and the speed.
@@ -111,6 +112,7 @@ public:
     void progressed(qint64 received, qint64 total);
     void retrying(const RetryNotice &notice);
     void resuming(qint64 at);
+    void checkingKept(qint64 at);
     void failed(const QString &message);
     void installing();
     void finished(const QString &errorText); // empty: success
@@ -145,6 +147,7 @@ private:
     // While Downloading: the wait before the next attempt, or the resumption under way.
     std::optional<RetryNotice> m_retry;
     std::optional<qint64> m_resumingAt;
+    bool m_checkingKept = false; // while resuming: the kept part is being read
     QString m_errorText; // Finished
     // The bar and the megabyte text keep their last values through failure and installation.
     bool m_progressSeen = false;

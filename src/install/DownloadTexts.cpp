@@ -117,6 +117,7 @@ ProgressWords progressWords(const QString &language)
     words.retryingLost = AppTexts::strRetryingLost(language);
     words.retryingBusy = AppTexts::strRetryingBusy(language);
     words.resuming = AppTexts::strResuming(language);
+    words.checkingKept = AppTexts::strCheckingKept(language);
     words.size = [language](qint64 bytes) { return sizeText(bytes, language); };
     words.timeLeft.seconds = AppTexts::strTimeLeftSeconds(language);
     words.timeLeft.underMinute = AppTexts::strTimeLeftUnderMinute(language);

@@ -85,6 +85,30 @@ bool renameFile(const QString &from, const QString &to, QString *problem)
     return false;
 }
 
+// A rename, or between two file systems (a tmpfs for the run, a /home of its own) a copy beside the
+// target that is renamed into place once whole, and the source removed.
+bool moveFile(const QString &from, const QString &to, QString *problem)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return renameFile(from, to, problem);
+    const QString copy = to + QStringLiteral(".copy");
+    QFile::remove(copy);
+    if (!QFile::copy(from, copy)) {
+        if (problem)
+            *problem = QStringLiteral("Cannot copy %1 to %2").arg(from, copy);
+        QFile::remove(copy);
+        return false;
+    }
+    if (!renameFile(copy, to, problem)) {
+        QFile::remove(copy);
+        return false;
+    }
+    QFile::remove(from);
+    return true;
+}
+
 } // namespace
 
 std::optional<QList<NamedPackage>> namedPackages(const QByteArray &catalogue)
@@ -167,7 +191,7 @@ bool PartialDownloads::keep(const QString &path, PartialPackage package, QString
     package.size = QFileInfo(path).size();
     if (package.saved.isNull())
         package.saved = QDateTime::currentDateTimeUtc();
-    if (!renameFile(path, package.file, problem)) {
+    if (!moveFile(path, package.file, problem)) {
         QFile::remove(path);
         return false;
     }

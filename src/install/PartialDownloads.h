@@ -52,12 +52,11 @@ public:
     // The kept partial of this package, when there is one whose file and record agree.
     std::optional<PartialPackage> find(const QString &url, const QString &sha256) const;
     // Moves the file at `path` into the store as the partial of `package` (its file and size are
-    // filled in here) and forgets every other partial of the same product. The move is a rename:
-    // a partial on another file system is not copied, only removed. Returns whether it was kept;
-    // `path` is gone either way.
+    // filled in here) and forgets every other partial of the same product. The move is a rename, or a
+    // copy from another file system. Returns whether it was kept; `path` is gone either way.
     bool keep(const QString &path, PartialPackage package, QString *problem = nullptr) const;
-    // Moves a found partial's file to `path` (a rename) and forgets its record. False when it is
-    // gone or cannot be moved (the record is forgotten then, too).
+    // Moves a found partial's file to `path` on the same file system (a rename) and forgets its
+    // record. False when it is gone or cannot be moved (the record is forgotten then, too).
     bool takeTo(const PartialPackage &package, const QString &path) const;
     // Forgets the partial of this package, file and record.
     void forget(const QString &url, const QString &sha256) const;

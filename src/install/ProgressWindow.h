@@ -37,6 +37,8 @@ public:
     // `at` bytes (until bytes arrive again).
     virtual void Retrying(const RetryNotice &notice) { Q_UNUSED(notice) }
     virtual void Resuming(qint64 at) { Q_UNUSED(at) }
+    // Before it resumes at `at` bytes: the part kept from an earlier run is being read.
+    virtual void CheckingKept(qint64 at) { Q_UNUSED(at) }
     virtual void Installing() = 0;
     // The outcome of the whole operation; an empty text means success.
     virtual void UpdateComplete(const QString &errorText) = 0;

@@ -1,10 +1,26 @@
 #include "ResumedAnswer.h"
 
+#include <QDateTime>
+
 namespace kestrin {
 
 bool isStrongEtag(const QByteArray &etag)
 {
     return !etag.isEmpty() && !etag.startsWith("W/");
+}
+
+bool isStrongLastModified(const QByteArray &lastModified, const QByteArray &date)
+{
+    const QDateTime modified = parseHttpDate(lastModified);
+    const QDateTime served = parseHttpDate(date);
+    return modified.isValid() && served.isValid() && modified.secsTo(served) >= 1;
+}
+
+QByteArray ifRangeValidator(const QByteArray &etag, const QByteArray &lastModified, bool lastModifiedIsStrong)
+{
+    if (isStrongEtag(etag))
+        return etag;
+    return lastModifiedIsStrong ? lastModified : QByteArray();
 }
 
 ResumedAnswerVerdict judgeResumedAnswer(const ResumedAnswerFacts &facts)

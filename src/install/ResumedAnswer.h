@@ -45,4 +45,13 @@ ResumedAnswerVerdict judgeResumedAnswer(const ResumedAnswerFacts &facts);
 // A strong ETag names exact bytes; a weak one ("W/...") or none does not.
 bool isStrongEtag(const QByteArray &etag);
 
+// Whether a Last-Modified date names exact bytes: only when the answer's Date is at least a second
+// after it. A file changed twice within the second it was served in keeps its date, so a date that
+// close is no proof that the bytes are the same.
+bool isStrongLastModified(const QByteArray &lastModified, const QByteArray &date);
+
+// What a resumed request names in If-Range: the strong ETag, else the Last-Modified date when it is
+// strong, else nothing, and the download cannot resume (it starts over instead).
+QByteArray ifRangeValidator(const QByteArray &etag, const QByteArray &lastModified, bool lastModifiedIsStrong);
+
 } // namespace kestrin

@@ -18,15 +18,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace kestrin {
 
 namespace {
-
-// A strong ETag names exact bytes; If-Range must not use a weak one.
-bool isStrong(const QByteArray &etag)
-{
-    return !etag.isEmpty() && !etag.startsWith("W/");
-}
 
 QString digestHex(const PackageDigest &digest)
 {
@@ -132,32 +128,127 @@ void cAutoUpdate::begin()
         return;
     }
     // A partial package of an earlier run resumes when its validators can prove the server still
-    // has the same bytes, and when it can move into the destination folder by a rename.
-    if (std::optional<PartialPackage> cached = m_partials.find(UpdateURL, digestHex(UpdateSHA256))) {
-        const bool validated = isStrong(cached->etag) || !cached->lastModified.isEmpty();
-        const bool sameVolume = QStorageInfo(cached->file).device() == QStorageInfo(QFileInfo(localPath).absolutePath()).device();
-        if (validated && sameVolume && (!UpdateLength || cached->size < *UpdateLength)) {
-            m_cached = cached;
-            m_resumeFrom = cached->size;
-            m_mostHeld = cached->size;
-            m_etag = cached->etag;
-            m_lastModified = cached->lastModified;
-            m_rangesAllowed = true;
-            m_received = cached->size;
-            m_total = cached->total;
-            m_resumed = true;
-            if (ProgressWindow *window = m_windows.current())
-                window->Resuming(m_resumeFrom);
-        } else {
-            m_partials.forget(UpdateURL, digestHex(UpdateSHA256));
-        }
-    }
+    // has the same bytes; the request then waits until those bytes have been checked.
+    bool checking = false;
+    if (std::optional<PartialPackage> kept = m_partials.find(UpdateURL, digestHex(UpdateSHA256)))
+        checking = takeUpKept(*kept);
     DownloadFailure space;
     if (UpdateLength && !enoughSpace(*UpdateLength, space)) {
         fail(space);
         return;
     }
+    if (!checking)
+        startAttempt();
+}
+
+QString cAutoUpdate::newTempPath() const
+{
+    // A hidden name beside the package's: the installer never sees it, and the rename at the end
+    // stays within the folder.
+    const QFileInfo target(localPath);
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.')
+        + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".part");
+}
+
+bool cAutoUpdate::takeUpKept(const PartialPackage &kept)
+{
+    // A partial is kept with a Last-Modified only when that date is strong.
+    const bool validated = isStrongEtag(kept.etag) || !kept.lastModified.isEmpty();
+    if (!validated || (UpdateLength && kept.size >= *UpdateLength)) {
+        m_partials.forget(kept.url, kept.sha256);
+        return false;
+    }
+    // Unbuffered: our own buffer decides when to write, and a write that does not fit on the disk
+    // fails then, during the transfer, not at a later flush. Appending: the bytes of the transfer
+    // go after the kept ones whoever wrote those.
+    constexpr QIODevice::OpenMode appending = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
+    m_tempPath = newTempPath();
+    m_file.setFileName(m_tempPath);
+    const bool sameVolume = QStorageInfo(kept.file).device() == QStorageInfo(QFileInfo(localPath).absolutePath()).device();
+    QString problem;
+    if (sameVolume) {
+        if (!m_partials.takeTo(kept, m_tempPath))
+            problem = QStringLiteral("could not be moved to ") + m_tempPath;
+        else if (!m_file.open(appending))
+            problem = QStringLiteral("could not be opened: ") + m_file.errorString();
+        else if (const qint64 size = openFileSize(); size != kept.size)
+            // Changed since it was measured: the record no longer says which bytes these are.
+            problem = QStringLiteral("holds %1 bytes, not the %2 measured").arg(size).arg(kept.size);
+    } else if (!m_file.open(appending | QIODevice::NewOnly)) {
+        problem = QStringLiteral("could not be copied: ") + m_file.errorString();
+    } else {
+        // On another file system (a tmpfs for the run, a /home of its own): copied while it is checked.
+        m_copiedFrom = kept;
+    }
+    if (!problem.isEmpty()) {
+        report(QStringLiteral("cAutoUpdate.Update: the partial package %1 %2: starting over").arg(kept.file, problem));
+        m_partials.forget(kept.url, kept.sha256);
+        m_file.close();
+        QFile::remove(m_tempPath);
+        m_tempPath.clear();
+        return false;
+    }
+    m_resumeFrom = kept.size;
+    m_mostHeld = kept.size;
+    m_etag = kept.etag;
+    m_lastModified = kept.lastModified;
+    m_lastModifiedStrong = !kept.lastModified.isEmpty();
+    m_rangesAllowed = true;
+    m_received = kept.size;
+    m_written = kept.size;
+    m_total = kept.total;
+    m_resumed = true;
+    m_pending.reserve(qsizetype(m_settings.writeBufferSize));
+    m_pending.resize(0);
+    if (UpdateSHA256.state != PackageDigest::State::Given && !m_copiedFrom) {
+        keptChecked(m_checks, true); // nothing to read: the request goes out at once
+        return true;
+    }
+    // The kept bytes are read on the digest's thread, however many gigabytes they are; the window
+    // and Cancel stay alive meanwhile, and the rest is asked for once they are known.
+    const quint64 check = ++m_checks;
+    BackgroundDigest::Prefix prefix;
+    prefix.file = m_copiedFrom ? kept.file : m_tempPath;
+    prefix.length = kept.size;
+    prefix.copyTo = m_copiedFrom ? m_file.handle() : -1;
+    prefix.done = [this, check](bool whole) {
+        QMetaObject::invokeMethod(this, [this, check, whole] { keptChecked(check, whole); }, Qt::QueuedConnection);
+    };
+    m_digest = std::make_unique<BackgroundDigest>(std::move(prefix));
+    guarded("cAutoUpdate.Update", [&] {
+        if (ProgressWindow *window = m_windows.current())
+            window->CheckingKept(m_resumeFrom);
+    });
+    return true;
+}
+
+void cAutoUpdate::keptChecked(quint64 check, bool whole)
+{
+    if (check != m_checks || !m_running || m_transfer || m_retry.isActive())
+        return; // a check of a download that has ended or moved on
+    if (m_copiedFrom) {
+        // Copied, or unreadable: either way the store's file has served.
+        m_partials.forget(m_copiedFrom->url, m_copiedFrom->sha256);
+        m_copiedFrom.reset();
+    }
+    if (!whole) {
+        report(QStringLiteral("cAutoUpdate.Update: the partial package of %1 could not be read whole: starting over").arg(UpdateURL));
+        startOver();
+    } else {
+        if (UpdateSHA256.state != PackageDigest::State::Given)
+            m_digest.reset(); // it only copied
+        guarded("cAutoUpdate.Update", [&] {
+            if (ProgressWindow *window = m_windows.current())
+                window->Resuming(m_resumeFrom);
+        });
+    }
     startAttempt();
+}
+
+qint64 cAutoUpdate::openFileSize() const
+{
+    struct stat status {};
+    return ::fstat(m_file.handle(), &status) == 0 ? qint64(status.st_size) : -1;
 }
 
 QString cAutoUpdate::attemptText() const
@@ -188,7 +279,7 @@ void cAutoUpdate::startAttempt()
     request.headers.append({ QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity") });
     QString resumeText;
     if (m_resumeFrom > 0) {
-        const QByteArray validator = isStrong(m_etag) ? m_etag : m_lastModified;
+        const QByteArray validator = ifRangeValidator(m_etag, m_lastModified, m_lastModifiedStrong);
         request.headers.append({ QByteArrayLiteral("Range"), "bytes=" + QByteArray::number(m_resumeFrom) + '-' });
         request.headers.append({ QByteArrayLiteral("If-Range"), validator });
         resumeText = QStringLiteral(" from byte %1 (If-Range %2)").arg(m_resumeFrom).arg(QString::fromLatin1(validator));
@@ -208,10 +299,7 @@ void cAutoUpdate::startAttempt()
         if (m_attemptBytes > 0 && m_reported != m_received && !m_progressLater.isActive())
             m_progressLater.start(int(kProgressIntervalMs));
         if (!flush()) {
-            DownloadFailure failure { m_writeErrno == ENOSPC ? DownloadProblem::NoSpace : DownloadProblem::CannotSave };
-            failure.number = m_writeErrno;
-            failure.detail = m_writeError;
-            fail(failure);
+            fail(writeFailure());
         }
     };
     handlers.finished = [this](const HttpGet::Result &result) { attemptEnded(result); };
@@ -273,7 +361,7 @@ bool cAutoUpdate::acceptHead(const HttpResponse &response)
     qint64 total = -1;
     if (response.status == 206) {
         total = facts.range->total;
-        if (!isStrong(m_etag) && isStrong(response.header("ETag")))
+        if (!isStrongEtag(m_etag) && isStrongEtag(response.header("ETag")))
             m_etag = response.header("ETag");
     } else {
         if (m_resumeFrom > 0)
@@ -284,6 +372,7 @@ bool cAutoUpdate::acceptHead(const HttpResponse &response)
         total = response.contentLength();
         m_etag = response.header("ETag");
         m_lastModified = response.header("Last-Modified");
+        m_lastModifiedStrong = isStrongLastModified(m_lastModified, response.header("Date"));
         m_rangesAllowed = response.header("Accept-Ranges").toLower().contains("bytes");
     }
     m_total = total;
@@ -332,40 +421,20 @@ bool cAutoUpdate::enoughSpace(qint64 total, DownloadFailure &failure) const
 
 bool cAutoUpdate::openFile()
 {
-    // A hidden name beside the package's: the installer never sees it, and the rename at the end
-    // stays within the folder.
-    const QFileInfo target(localPath);
-    m_tempPath = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.')
-        + QString::number(QRandomGenerator::global()->generate(), 16) + QStringLiteral(".part");
+    m_tempPath = newTempPath();
     m_file.setFileName(m_tempPath);
-    // Unbuffered: our own buffer decides when to write, and a write that does not fit on the disk
-    // fails then, during the transfer, not at a later flush.
-    bool opened = false;
-    if (m_cached) {
-        // The partial of an earlier run comes back to be completed here.
-        const PartialPackage cached = *m_cached;
-        m_cached.reset();
-        if (!m_partials.takeTo(cached, m_tempPath)) {
-            report(QStringLiteral("cAutoUpdate.Update: the partial package %1 could not be moved to %2: starting over")
-                       .arg(cached.file, m_tempPath));
-            m_tempPath.clear();
-            m_startOver = true;
-            return false;
-        }
-        opened = m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
-    } else {
-        opened = m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
-    }
-    if (!opened) {
+    // Unbuffered: see takeUpKept.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
         m_writeErrno = errno;
         m_writeError = QStringLiteral("Cannot create %1: %2").arg(m_tempPath, m_file.errorString());
         m_tempPath.clear();
         return false;
     }
+    m_written = 0;
     m_pending.reserve(qsizetype(m_settings.writeBufferSize));
     m_pending.resize(0);
     if (UpdateSHA256.state == PackageDigest::State::Given)
-        m_digest = std::make_unique<BackgroundDigest>(m_received > 0 ? m_tempPath : QString(), m_received);
+        m_digest = std::make_unique<BackgroundDigest>();
     return true;
 }
 
@@ -407,8 +476,12 @@ bool cAutoUpdate::flush()
 {
     if (!m_file.isOpen())
         return true;
-    if (!writeFile(m_pending.constData(), m_pending.size()))
+    if (!writeFile(m_pending.constData(), m_pending.size())) {
+        // What did not reach the file is gone: a close must not write it again.
+        m_pending.resize(0);
+        m_received = m_written;
         return false;
+    }
     if (m_digest && !m_pending.isEmpty()) {
         // The digest takes the buffer as it is and lends another: the bytes are not copied again.
         m_pending = m_digest->exchange(std::move(m_pending));
@@ -416,6 +489,13 @@ bool cAutoUpdate::flush()
     }
     m_pending.resize(0);
     return true;
+}
+
+DownloadFailure cAutoUpdate::writeFailure() const
+{
+    // A user's quota is as full a disk as a full one.
+    const bool full = m_writeErrno == ENOSPC || m_writeErrno == EDQUOT;
+    return { full ? DownloadProblem::NoSpace : DownloadProblem::CannotSave, 0, std::nullopt, -1, -1, m_writeErrno, m_writeError };
 }
 
 bool cAutoUpdate::writeOut(const char *data, qint64 size)
@@ -437,30 +517,32 @@ bool cAutoUpdate::writeFile(const char *data, qint64 size)
         if (wrote <= 0) {
             m_writeErrno = errno;
             m_writeError = QStringLiteral("Cannot write %1: %2").arg(m_tempPath, m_file.errorString());
+            // The file keeps only whole pieces, the ones the digest has seen: a kept partial must be
+            // exactly the bytes its record claims.
+            m_file.resize(m_written);
             if (!m_refusal)
-                m_refusal = DownloadFailure { m_writeErrno == ENOSPC ? DownloadProblem::NoSpace : DownloadProblem::CannotSave,
-                    0, std::nullopt, -1, -1, m_writeErrno, m_writeError };
+                m_refusal = writeFailure();
             return false;
         }
         done += wrote;
     }
+    m_written += size;
     return true;
 }
 
 void cAutoUpdate::startOver()
 {
-    // A partial of an earlier run that the server will not continue is of no use any more.
-    if (m_cached) {
-        m_partials.forget(m_cached->url, m_cached->sha256);
-        m_cached.reset();
-    }
     m_pending.resize(0);
+    m_digest.reset(); // first: it may still be reading the file
     if (m_file.isOpen()) {
         m_file.resize(0);
         m_file.seek(0);
     }
-    m_digest.reset(m_file.isOpen() && UpdateSHA256.state == PackageDigest::State::Given ? new BackgroundDigest : nullptr);
+    if (m_file.isOpen() && UpdateSHA256.state == PackageDigest::State::Given)
+        m_digest = std::make_unique<BackgroundDigest>();
+    ++m_checks;
     m_received = 0;
+    m_written = 0;
     m_resumeFrom = 0;
     m_resumed = false;
     m_total = -1;
@@ -608,12 +690,14 @@ void cAutoUpdate::retryNow()
 
 bool cAutoUpdate::resumable() const
 {
-    return m_rangesAllowed && (isStrong(m_etag) || !m_lastModified.isEmpty());
+    return m_rangesAllowed && !ifRangeValidator(m_etag, m_lastModified, m_lastModifiedStrong).isEmpty();
 }
 
 void cAutoUpdate::complete(const QUrl &url, int status)
 {
     stopTransfer();
+    const bool flushed = flush();
+    const qint64 held = openFileSize();
     closeFile();
     if (m_digest) {
         const QByteArray received = m_digest->finish();
@@ -633,6 +717,7 @@ void cAutoUpdate::complete(const QUrl &url, int status)
                 startOver();
                 m_etag.clear();
                 m_lastModified.clear();
+                m_lastModifiedStrong = false;
                 m_rangesAllowed = false;
                 m_failuresInRow = 0;
                 startAttempt();
@@ -654,6 +739,13 @@ void cAutoUpdate::complete(const QUrl &url, int status)
                                                         .arg(UpdateName, UpdateVersion, UpdateURL)
                                                         .arg(m_received)
                                                         .arg(*UpdateLength));
+        return;
+    }
+    if (!flushed || held != m_written) {
+        // Bytes the digest never saw (another program wrote to the file), or too few: not the package.
+        dropFile(false);
+        fail({ DownloadProblem::CannotSave, 0, std::nullopt, -1, -1, m_writeErrno,
+            QStringLiteral("The file of the package holds %1 bytes, %2 were written to it").arg(held).arg(m_written) });
         return;
     }
     // Only now does the package get its name; rename replaces a file of that name at once.
@@ -750,6 +842,7 @@ bool cAutoUpdate::leaveCache(const QString &why)
     m_fetchFrom = UpdateURL;
     m_etag.clear();
     m_lastModified.clear();
+    m_lastModifiedStrong = false;
     m_rangesAllowed = false;
     m_refusal.reset();
     m_failuresInRow = 0;
@@ -785,19 +878,20 @@ void cAutoUpdate::closeFile()
 
 void cAutoUpdate::dropFile(bool keep)
 {
+    m_digest.reset(); // first: it may still be copying into the file
     closeFile();
-    m_digest.reset();
     if (m_tempPath.isEmpty())
         return;
     const QString path = m_tempPath;
     m_tempPath.clear();
-    if (keep && resumable() && m_received > 0 && m_partials.enabled() && (m_total < 0 || m_received < m_total)) {
+    // A copy of a kept partial cut short is not kept: the store still has the partial itself.
+    if (keep && !m_copiedFrom && resumable() && m_received > 0 && m_partials.enabled() && (m_total < 0 || m_received < m_total)) {
         PartialPackage partial;
         partial.url = UpdateURL;
         partial.sha256 = digestHex(UpdateSHA256);
         partial.product = UpdateProductID.isEmpty() ? UpdateName : UpdateProductID;
         partial.etag = m_etag;
-        partial.lastModified = m_lastModified;
+        partial.lastModified = m_lastModifiedStrong ? m_lastModified : QByteArray();
         partial.total = m_total;
         QString problem;
         if (m_partials.keep(path, partial, &problem))
@@ -816,10 +910,9 @@ void cAutoUpdate::stop(bool keep)
     m_running = false;
     dropFile(keep);
     // A partial of an earlier run that was never taken up stays where it is, unless it must go.
-    if (!keep && m_cached) {
-        m_partials.forget(m_cached->url, m_cached->sha256);
-        m_cached.reset();
-    }
+    if (!keep && m_copiedFrom)
+        m_partials.forget(m_copiedFrom->url, m_copiedFrom->sha256);
+    m_copiedFrom.reset();
 }
 
 void cAutoUpdate::Disconnect()

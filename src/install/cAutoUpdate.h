@@ -148,6 +148,15 @@ private:
     // Ends the download quietly: `keep` leaves a resumable partial in the cache.
     void stop(bool keep);
 
+    // A partial of an earlier run: moved (or, from another file system, copied) beside the package
+    // and read for the digest before the request goes out; false when it cannot be taken up.
+    bool takeUpKept(const PartialPackage &kept);
+    // The kept bytes have been read (`whole`) or could not be: the request goes out.
+    void keptChecked(quint64 check, bool whole);
+    QString newTempPath() const;
+    // The size of the open file as the system knows it; -1 when it cannot say.
+    qint64 openFileSize() const;
+    DownloadFailure writeFailure() const;
     // The file: opened at the first byte of an accepted answer.
     bool openFile();
     bool flush();
@@ -185,16 +194,20 @@ private:
     int m_writeErrno = 0;
     std::unique_ptr<BackgroundDigest> m_digest; // fed where each piece is written to the file
     qint64 m_received = 0; // bytes of the package the file holds (and the buffer)
+    qint64 m_written = 0; // bytes the file holds, all of them seen by the digest
     qint64 m_total = -1; // the whole package's length, -1 when not known
 
     // The answer the bytes came from: what a resumed request must name.
     QByteArray m_etag;
     QByteArray m_lastModified;
+    bool m_lastModifiedStrong = false; // the answer's Date was a second or more after it
     bool m_rangesAllowed = false;
 
     // This attempt.
     qint64 m_resumeFrom = 0; // the Range asked for, 0 for the whole
-    std::optional<PartialPackage> m_cached; // a partial of an earlier run, taken at the first byte
+    // A partial of another file system being copied in; it stays in the store until the copy is whole.
+    std::optional<PartialPackage> m_copiedFrom;
+    quint64 m_checks = 0; // counts the checks of kept bytes, so a late answer of an old one is ignored
     std::optional<DownloadFailure> m_refusal; // why the head or the sink stopped the transfer
     bool m_startOver = false; // the answer did not continue the file: ask again for the whole
     int m_startOvers = 0; // immediate start-overs of this download (see ResumedAnswer.h)

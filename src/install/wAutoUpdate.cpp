@@ -152,6 +152,12 @@ void wAutoUpdate::Resuming(qint64 at)
     render();
 }
 
+void wAutoUpdate::CheckingKept(qint64 at)
+{
+    m_progress.checkingKept(at);
+    render();
+}
+
 void wAutoUpdate::TransferFailed(const QString &message)
 {
     m_progress.failed(message);

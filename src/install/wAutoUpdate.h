@@ -47,6 +47,7 @@ public:
     void TransferFailed(const QString &message) override;
     void Retrying(const kestrin::RetryNotice &notice) override;
     void Resuming(qint64 at) override;
+    void CheckingKept(qint64 at) override;
     void Installing() override;
     void Close() override;
     void BringToFront() override;

@@ -1,5 +1,6 @@
 #include "HttpResponse.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 namespace kestrin {
@@ -68,6 +69,17 @@ std::optional<ContentRange> parseContentRange(const QByteArray &value)
     return range;
 }
 
+QDateTime parseHttpDate(const QByteArray &value)
+{
+    // Qt's RFC 2822 reading takes no "GMT" for the zone, which is what servers send; the format is
+    // fixed, and English. A date with a numeric zone is RFC 2822's.
+    const QString text = QString::fromLatin1(value.trimmed());
+    if (!text.endsWith(QLatin1String(" GMT")))
+        return QDateTime::fromString(text, Qt::RFC2822Date);
+    const QDateTime local = QLocale::c().toDateTime(text.chopped(4), QStringLiteral("ddd, dd MMM yyyy HH:mm:ss"));
+    return local.isValid() ? QDateTime(local.date(), local.time(), Qt::UTC) : QDateTime();
+}
+
 std::optional<qint64> parseRetryAfter(const QByteArray &value, const QDateTime &now)
 {
     const QByteArray trimmed = value.trimmed();
@@ -77,7 +89,7 @@ std::optional<qint64> parseRetryAfter(const QByteArray &value, const QDateTime &
     const qint64 seconds = trimmed.toLongLong(&ok);
     if (ok)
         return seconds >= 0 ? std::optional(seconds) : std::nullopt;
-    const QDateTime at = QDateTime::fromString(QString::fromLatin1(trimmed), Qt::RFC2822Date);
+    const QDateTime at = parseHttpDate(trimmed);
     if (!at.isValid())
         return std::nullopt;
     return std::max<qint64>(0, now.secsTo(at));

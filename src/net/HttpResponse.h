@@ -35,6 +35,10 @@ struct ContentRange {
 };
 std::optional<ContentRange> parseContentRange(const QByteArray &value);
 
+// An HTTP date ("Tue, 01 Dec 2026 10:00:00 GMT", the form servers send, or RFC 2822's with a
+// numeric zone); an invalid date when the text is neither.
+QDateTime parseHttpDate(const QByteArray &value);
+
 // Retry-After: a number of seconds, or an HTTP date counted from `now`; nothing when it is neither
 // (or lies in the past, which means at once: 0).
 std::optional<qint64> parseRetryAfter(const QByteArray &value, const QDateTime &now);

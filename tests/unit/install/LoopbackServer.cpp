@@ -152,8 +152,14 @@ void LoopbackServer::readRequest(Connection *connection)
     int status = answer.status;
     const QByteArray range = requestHeader(index, "Range");
     const QByteArray ifRange = requestHeader(index, "If-Range");
+    // If-Range names the ETag, or without one the Last-Modified date among the further headers.
+    QByteArray validator = answer.etag;
+    for (const auto &[name, value] : answer.headers) {
+        if (validator.isEmpty() && name.compare("Last-Modified", Qt::CaseInsensitive) == 0)
+            validator = value;
+    }
     if (answer.ranges && range.startsWith("bytes=") && range.endsWith('-')
-        && (ifRange.isEmpty() || ifRange == answer.etag)) {
+        && (ifRange.isEmpty() || ifRange == validator)) {
         from = range.mid(6, range.size() - 7).toLongLong();
         if (from > 0 && from < answer.bodySize)
             status = 206;

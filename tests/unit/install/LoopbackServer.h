@@ -40,7 +40,8 @@ struct Answer {
     Then then = Then::Finish;
     QByteArray location; // a Location header (with status 301/302/307)
     QList<QPair<QByteArray, QByteArray>> headers; // further header fields, as they stand
-    // Ranges: a request "Range: bytes=N-" (with an If-Range that names `etag`, or none) gets a 206
+    // Ranges: a request "Range: bytes=N-" (with an If-Range that names `etag`, or without one the
+    // Last-Modified of `headers`, or none) gets a 206
     // with the body from byte N; `sendOnly` then still counts from the start of the body.
     bool ranges = false;
     QByteArray etag; // sent as ETag when not empty

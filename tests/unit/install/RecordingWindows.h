@@ -46,6 +46,12 @@ public:
         events << QStringLiteral("Resuming %1").arg(at);
         titles << texts().title;
     }
+    void CheckingKept(qint64 at) override
+    {
+        progress.checkingKept(at);
+        events << QStringLiteral("Checking %1").arg(at);
+        titles << texts().title;
+    }
     void TransferFailed(const QString &message) override
     {
         progress.failed(message);

@@ -7,12 +7,16 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -227,31 +231,49 @@ TEST_F(Resume, CancelDuringTheWaitEndsItAtOnce)
 
 TEST_F(Resume, ARunQuitHalfwayLeavesAPartialThatTheNextRunResumes)
 {
-    server.routeSequence(QStringLiteral("/Lumora.pkg"), { cutAt(kSize / 2, Answer::Then::Stall), whole() });
+    // The partials live in the user's cache; the package comes to the run's folder, which may be a
+    // tmpfs of its own (XDG_RUNTIME_DIR) or share the cache's file system.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/kestrin-resume-XXXXXX"));
     const PackageDigest digest = digestOf(bodyBytes(0, kSize));
     const QString partials = cache.filePath(QStringLiteral("partials"));
-    {
-        Download first(keeping());
-        first.connection->UpdateSHA256 = digest;
-        first.connection->UpdateURL = url();
-        first.connection->Update(destination());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return first.window().lastReceived >= kSize / 2; }, 10'000));
-        first.connection->Disconnect(); // the run quits
-        EXPECT_TRUE(filesIn(folder.path()).isEmpty());
-        EXPECT_EQ(filesIn(partials).size(), 2); // the bytes and what resumes them
+    for (const QString &runFolder : { folder.path(), shm.path() }) {
+        SCOPED_TRACE(runFolder.toStdString());
+        if (runFolder == shm.path() && (!shm.isValid() || QStorageInfo(shm.path()).device() == QStorageInfo(partials.section('/', 0, -2)).device())) {
+            ADD_FAILURE() << "no second file system at /dev/shm";
+            continue;
+        }
+        const QString target = runFolder + QStringLiteral("/Lumora.pkg");
+        server.routeSequence(QStringLiteral("/Lumora.pkg"), { cutAt(kSize / 2, Answer::Then::Stall), whole() });
+        const qsizetype before = server.heads.size();
+        LogCapture log(3);
+        {
+            Download first(keeping());
+            first.connection->UpdateSHA256 = digest;
+            first.connection->UpdateURL = url();
+            first.connection->Update(target);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return first.window().lastReceived >= kSize / 2; }, 10'000));
+            first.connection->Disconnect(); // the run quits
+            EXPECT_TRUE(filesIn(runFolder).isEmpty());
+            EXPECT_EQ(filesIn(partials).size(), 2); // the bytes and what resumes them
+        }
+        Download second(keeping());
+        second.connection->UpdateSHA256 = digest;
+        ASSERT_TRUE(second.run(url(), target));
+        ASSERT_EQ(second.installs.size(), 1u) << second.title().toStdString();
+        EXPECT_EQ(readAll(target), bodyBytes(0, kSize));
+        ASSERT_EQ(server.heads.size() - before, 2);
+        EXPECT_EQ(server.requestHeader(int(before) + 1, "Range"), "bytes=" + QByteArray::number(kSize / 2) + '-');
+        // The kept part is read before the rest is asked for, and the window says so meanwhile.
+        EXPECT_EQ(second.window().events.mid(2, 2),
+            QStringList({ QStringLiteral("Checking %1").arg(kSize / 2), QStringLiteral("Resuming %1").arg(kSize / 2) }));
+        EXPECT_EQ(second.window().titles.first(), QStringLiteral("Resuming at 2 MB \u00b7 checking the part already downloaded"));
+        EXPECT_TRUE(filesIn(partials).isEmpty());
+        EXPECT_EQ(filesIn(runFolder), QStringList { QStringLiteral("Lumora.pkg") });
+        EXPECT_TRUE(log.matching(QStringLiteral("Cannot move")).isEmpty()) << log.lines().join('\n').toStdString();
+        QFile::remove(target);
     }
-    Download second(keeping());
-    second.connection->UpdateSHA256 = digest;
-    ASSERT_TRUE(second.run(url(), destination()));
-    ASSERT_EQ(second.installs.size(), 1u) << second.title().toStdString();
-    EXPECT_EQ(readAll(destination()), bodyBytes(0, kSize));
-    EXPECT_EQ(server.requestHeader(1, "Range"), "bytes=" + QByteArray::number(kSize / 2) + '-');
-    EXPECT_EQ(second.window().events.at(2), QStringLiteral("Resuming %1").arg(kSize / 2));
-    EXPECT_TRUE(filesIn(partials).isEmpty());
-    EXPECT_EQ(filesIn(folder.path()), QStringList { QStringLiteral("Lumora.pkg") });
 
     // Cancel keeps nothing, here or for later.
-    QFile::remove(destination());
     server.routeSequence(QStringLiteral("/Lumora.pkg"), { cutAt(kSize / 2, Answer::Then::Stall) });
     Download cancelled(keeping());
     cancelled.connection->UpdateURL = url();
@@ -260,6 +282,126 @@ TEST_F(Resume, ARunQuitHalfwayLeavesAPartialThatTheNextRunResumes)
     cancelled.connection->Cancel();
     EXPECT_TRUE(filesIn(folder.path()).isEmpty());
     EXPECT_TRUE(filesIn(partials).isEmpty());
+}
+
+TEST_F(Resume, ALastModifiedDateResumesOnlyWhenTheServerSentItASecondOrMoreLater)
+{
+    const QByteArray modified = "Tue, 01 Dec 2026 10:00:00 GMT";
+    const struct {
+        const char *what;
+        QByteArray date;
+        bool resumed;
+    } table[] = {
+        { "sent a minute later", "Tue, 01 Dec 2026 10:01:00 GMT", true },
+        { "sent within the same second: the file may change again unseen", modified, false },
+        { "no Date", {}, false },
+    };
+    const qint64 cut = kSize / 2;
+    for (const auto &row : table) {
+        SCOPED_TRACE(row.what);
+        Answer dated { .bodySize = kSize, .headers = { { "Last-Modified", modified } }, .ranges = true };
+        if (!row.date.isEmpty())
+            dated.headers.append({ "Date", row.date });
+        Answer first = dated;
+        first.sendOnly = cut;
+        first.then = Answer::Then::Reset;
+        server.routeSequence(QStringLiteral("/Lumora.pkg"), { first, dated });
+        const int before = int(server.heads.size());
+        Download download;
+        download.connection->UpdateSHA256 = digestOf(bodyBytes(0, kSize));
+        ASSERT_TRUE(download.run(url(), destination()));
+        ASSERT_EQ(download.installs.size(), 1u) << download.title().toStdString();
+        EXPECT_EQ(readAll(destination()), bodyBytes(0, kSize));
+        ASSERT_EQ(server.heads.size(), before + 2);
+        EXPECT_EQ(server.requestHeader(before + 1, "Range"), row.resumed ? "bytes=" + QByteArray::number(cut) + '-' : QByteArray());
+        EXPECT_EQ(server.requestHeader(before + 1, "If-Range"), row.resumed ? modified : QByteArray());
+        QFile::remove(destination());
+    }
+}
+
+namespace {
+
+// A limit on the size of the files this process writes, that lifts itself at the first write it
+// refuses: the write fails, and the one after it, at the close, would succeed.
+class FileSizeLimitOnce {
+public:
+    explicit FileSizeLimitOnce(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        struct sigaction lift {};
+        lift.sa_handler = [](int) {
+            struct rlimit none {};
+            getrlimit(RLIMIT_FSIZE, &none);
+            none.rlim_cur = none.rlim_max;
+            setrlimit(RLIMIT_FSIZE, &none);
+        };
+        sigaction(SIGXFSZ, &lift, &m_action);
+        struct rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimitOnce()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        sigaction(SIGXFSZ, &m_action, nullptr);
+    }
+    FileSizeLimitOnce(const FileSizeLimitOnce &) = delete;
+    FileSizeLimitOnce &operator=(const FileSizeLimitOnce &) = delete;
+
+private:
+    struct rlimit m_before {};
+    struct sigaction m_action {};
+};
+
+} // namespace
+
+TEST_F(Resume, AFailedWriteKeepsOnlyTheBytesWrittenWhole)
+{
+    server.route(QStringLiteral("/Lumora.pkg"), whole());
+    const PackageDigest digest = digestOf(bodyBytes(0, kSize));
+    {
+        // The second megabyte fits only in half.
+        const FileSizeLimitOnce limit(1048576 + 524288);
+        Download download(keeping());
+        download.connection->UpdateSHA256 = digest;
+        ASSERT_TRUE(download.run(url(), destination()));
+        EXPECT_TRUE(download.installs.empty());
+        EXPECT_TRUE(download.title().startsWith(QStringLiteral("Error ("))) << download.title().toStdString();
+    }
+    const std::optional<PartialPackage> kept =
+        PartialDownloads(cache.filePath(QStringLiteral("partials"))).find(url(), digest.hex());
+    ASSERT_TRUE(kept);
+    // Whole pieces, as the digest saw them: nothing written twice.
+    EXPECT_GT(kept->size, 0);
+    EXPECT_LE(kept->size, 1048576 + 524288);
+    EXPECT_EQ(readAll(kept->file), bodyBytes(0, kept->size));
+}
+
+TEST_F(Resume, BytesTheDownloadDidNotWriteAreNoPackage)
+{
+    // Another program appends to the file while the last byte is awaited.
+    Answer held = whole();
+    held.sendOnly = kSize - 1;
+    held.then = Answer::Then::Hold;
+    server.route(QStringLiteral("/Lumora.pkg"), held);
+    Download download;
+    download.connection->UpdateSHA256 = digestOf(bodyBytes(0, kSize));
+    download.connection->UpdateLength = kSize;
+    download.connection->UpdateURL = url();
+    download.connection->Update(destination());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return download.window().lastReceived >= kSize - 1; }, 10'000));
+    const QStringList parts = QDir(folder.path()).entryList({ QStringLiteral(".Lumora.pkg.*.part") }, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(parts.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(folder.filePath(parts.first())).size() == kSize - 1; }, 10'000));
+    QFile part(folder.filePath(parts.first()));
+    ASSERT_TRUE(part.open(QIODevice::Append));
+    part.write(QByteArray(100, 'x'));
+    part.close();
+    QSignalSpy ended(download.connection.get(), &cAutoUpdate::ended);
+    server.release(QStringLiteral("/Lumora.pkg"));
+    ASSERT_TRUE(ended.wait(10'000));
+    EXPECT_TRUE(download.installs.empty());
+    EXPECT_TRUE(filesIn(folder.path()).isEmpty());
 }
 
 TEST_F(Resume, TheCataloguesLengthBoundsThePackage)

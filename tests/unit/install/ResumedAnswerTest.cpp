@@ -1,6 +1,8 @@
 // The rules for an answer to a resumed request, as one table: append, start over or fail.
 #include "ResumedAnswer.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 using namespace kestrin;
@@ -46,4 +48,34 @@ TEST(ResumedAnswer, AppendStartOverOrFail)
         EXPECT_EQ(verdict.bodyIsWhole, row.bodyIsWhole) << row.what;
         EXPECT_EQ(verdict.reason.isEmpty(), row.action == Action::Append) << row.what;
     }
+}
+
+TEST(ResumedAnswer, IfRangeNamesAStrongValidatorOrNothing)
+{
+    const QByteArray modified = "Tue, 01 Dec 2026 10:00:00 GMT";
+    const struct {
+        const char *what;
+        QByteArray etag;
+        QByteArray date;
+        QByteArray ifRange;
+    } table[] = {
+        { "a strong ETag", "\"v1\"", modified, "\"v1\"" },
+        { "a weak ETag, a date sent a second later", "W/\"v1\"", "Tue, 01 Dec 2026 10:00:01 GMT", modified },
+        { "no ETag, a date sent a day later", "", "Wed, 02 Dec 2026 10:00:00 GMT", modified },
+        { "a date sent within its second", "", modified, "" },
+        { "a date sent before it (a server's clock)", "", "Tue, 01 Dec 2026 09:00:00 GMT", "" },
+        { "no Date", "", "", "" },
+        { "a Date that does not read", "", "soon", "" },
+    };
+    for (const auto &row : table)
+        EXPECT_EQ(ifRangeValidator(row.etag, modified, isStrongLastModified(modified, row.date)), row.ifRange) << row.what;
+}
+
+TEST(HttpDate, RetryAfterAsTheDateServersSend)
+{
+    const QDateTime now(QDate(2026, 12, 1), QTime(10, 0), Qt::UTC);
+    EXPECT_EQ(parseRetryAfter("Tue, 01 Dec 2026 10:00:30 GMT", now), 30);
+    EXPECT_EQ(parseRetryAfter("Tue, 01 Dec 2026 11:00:30 +0100", now), 30);
+    EXPECT_EQ(parseRetryAfter("Tue, 01 Dec 2026 09:00:00 GMT", now), 0); // past: at once
+    EXPECT_EQ(parseRetryAfter("Tuesday soon GMT", now), std::nullopt);
 }
