@@ -1,5 +1,6 @@
 #include "NetworkCatalogueSource.h"
 
+#include "BoundedCall.h"
 #include "BuildSettings.h"
 #include "CatalogueSignature.h"
 #include "CurlTransfer.h"
@@ -9,6 +10,7 @@
 #include "UserAgent.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -117,10 +119,10 @@ NetworkCatalogueSource::NetworkCatalogueSource(QUrl address, OnlineProbe isOnlin
     if (!m_isOnline)
         m_isOnline = [] { return GlobalMod::AmIOnline(); };
     // The HTTP stack is set up with the source, at start-up, not when the request is made: the TLS
-    // library, the name the program gives itself, and the proxy settings' first reading.
+    // library and the name the program gives itself. (Not the proxy settings: their first reading
+    // may fetch a PAC script, and only the request has a bound for that.)
     CurlTransfer::initialise();
     m_userAgent = userAgent();
-    (void)systemProxiesFor(m_address);
     if (!m_seen)
         m_seen = std::make_shared<SeenCataloguesFile>();
     if (!m_now)
@@ -345,8 +347,24 @@ RetrievalResult NetworkCatalogueSource::fetchChecked()
 
 RetrievalResult NetworkCatalogueSource::fetch(bool pastCaches, bool *mismatch)
 {
-    const auto request = [this, pastCaches](const QUrl &url) {
+    // The proxy question may fetch and run a PAC script and has no time-out of its own: it is asked
+    // on a thread of its own, within what is left of the request's seconds, and abandoned with them.
+    const QDeadlineTimer proxyDeadline(timeout);
+    const ProxyResolver proxies = m_proxies ? m_proxies : systemProxyResolver();
+    std::optional<QUrl> proxyUnanswered;
+    const auto boundedProxies = [&](const QUrl &url) {
+        const auto left = std::chrono::milliseconds(std::max<qint64>(0, proxyDeadline.remainingTime()));
+        if (std::optional<Proxy> proxy = callWithin<Proxy>(left, [proxies, url] { return proxies(url); }))
+            return *proxy;
+        proxyUnanswered = url;
+        Proxy none;
+        none.kind = Proxy::Kind::Unusable; // never a reason to go direct
+        none.setting = QStringLiteral("(no answer)");
+        return none;
+    };
+    const auto request = [this, pastCaches, &boundedProxies](const QUrl &url) {
         HttpGet::Request get;
+        get.proxies = boundedProxies;
         get.url = url;
         get.headers.append({ QByteArrayLiteral("User-Agent"), m_userAgent });
         if (pastCaches)
@@ -393,6 +411,11 @@ RetrievalResult NetworkCatalogueSource::fetch(bool pastCaches, bool *mismatch)
     m_running = nullptr;
     abortAll();
 
+    if (proxyUnanswered)
+        return failed(QNetworkReply::TimeoutError,
+            QStringLiteral("The system's proxy settings gave no answer for %1 within %2 seconds")
+                .arg(proxyUnanswered->toDisplayString())
+                .arg(timeout.count() / 1000));
     if (catalogue.tooLarge)
         return failed(0, tooLargeMessage());
     if (timedOut && !catalogue.answered())

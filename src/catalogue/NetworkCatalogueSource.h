@@ -2,6 +2,7 @@
 
 #include "CatalogueTrust.h"
 #include "Retrieval.h"
+#include "SystemProxy.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -75,6 +76,8 @@ public:
     // A failure of this source names the channel (empty: the release channel) it was fetched for:
     // a missing beta catalogue must not read like an outage.
     void setChannel(const QString &channel) { m_channel = channel; }
+    // Which proxy serves an address (the system's settings when empty).
+    void setProxies(ProxyResolver proxies) { m_proxies = std::move(proxies); }
     // The build's catalogue as the settings name it: `channel` under `mirror` (addressFor), asking
     // the reachability question of its host, its failures naming the channel.
     static NetworkCatalogueSource forChannel(const QString &channel, const QUrl &mirror);
@@ -105,6 +108,7 @@ private:
     OnlineProbe m_isOnline;
     QByteArray m_trustedAuthorities; // PEM, beside the system's store
     QByteArray m_userAgent;
+    ProxyResolver m_proxies;
     QStringList m_publicKeys;
     std::shared_ptr<FreshnessStore> m_seen;
     Clock m_now;

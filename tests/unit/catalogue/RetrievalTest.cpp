@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -335,6 +338,31 @@ TEST_F(Retrieval, AServerThatNeverAnswersTimesOutAfterFiveSeconds)
     EXPECT_TRUE(silent.hasPendingConnections()) << "the connection was accepted";
     EXPECT_GE(elapsed, 4900) << "the time-out is 5 seconds, not less";
     EXPECT_LT(elapsed, 30000);
+}
+
+TEST_F(Retrieval, AProxyQuestionThatHangsIsAbandonedWithTheFiveSeconds)
+{
+    // As libproxy hangs on a PAC script whose server never answers.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    HttpsServer server(certificates->server(QStringLiteral("good")));
+    server.respond = [](QTcpSocket *socket, const QByteArray &) { HttpsServer::answer(socket, "200 OK", "<never/>"); };
+    NetworkCatalogueSource hanging = source(server.url());
+    hanging.setProxies([release](const QUrl &) {
+        while (!*release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return Proxy {};
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const RetrievalResult result = hanging.retrieve(false, QString());
+    const qint64 elapsed = clock.elapsed();
+    *release = true;
+    EXPECT_EQ(result.outcome, RetrievalOutcome::Failed);
+    EXPECT_EQ(result.errorNumber, QNetworkReply::TimeoutError) << result.errorMessage.toStdString();
+    EXPECT_TRUE(result.errorMessage.startsWith(QLatin1String("The system's proxy settings gave no answer for https://")))
+        << result.errorMessage.toStdString();
+    EXPECT_GE(elapsed, 4900);
+    EXPECT_LT(elapsed, 7000) << "within the catalogue's seconds, not beside them";
 }
 
 TEST_F(Retrieval, NothingListeningFails)
