@@ -200,13 +200,14 @@ bool cAutoUpdate::takeUpKept(const PartialPackage &kept)
     m_resumed = true;
     m_pending.reserve(qsizetype(m_settings.writeBufferSize));
     m_pending.resize(0);
+    const quint64 check = ++m_checks;
     if (UpdateSHA256.state != PackageDigest::State::Given && !m_copiedFrom) {
-        keptChecked(m_checks, true); // nothing to read: the request goes out at once
+        // Nothing to read: the request goes out as soon as Update has returned.
+        QMetaObject::invokeMethod(this, [this, check] { keptChecked(check, true); }, Qt::QueuedConnection);
         return true;
     }
     // The kept bytes are read on the digest's thread, however many gigabytes they are; the window
     // and Cancel stay alive meanwhile, and the rest is asked for once they are known.
-    const quint64 check = ++m_checks;
     BackgroundDigest::Prefix prefix;
     prefix.file = m_copiedFrom ? kept.file : m_tempPath;
     prefix.length = kept.size;
