@@ -618,6 +618,19 @@ def check_settings_appearance(reader, desktop, folder, label, scale):
             check(ratio >= 4.5, f"{label}: Settings, {node.getRoleName()} {node.name!r} {ratio:.2f}:1 "
                                 f"({contrast.hex_colour(text)} on {contrast.hex_colour(background)})")
     crop(picture, box)
+    # An unchecked box, the keyboard elsewhere (no focus ring around it): its edge must stand out
+    # from the window at 3:1, as any part of a control a person must see.
+    desktop.key("space", "Tab")
+    wait_for(lambda: reader.focus is not None and reader.focus.getRoleName() == "combo box", 5, "Tab to How often")
+    check_box = reader.find("check box", inside=dialog)
+    wait_for(lambda: "checked" not in reader.states(check_box), 5, "Space to clear the check box")
+    picture = os.path.join(folder, f"settings-{label}-unchecked.png")
+    settled_screenshot(desktop, picture, box)
+    x, y, _, height = (v * factor for v in reader.extents(check_box))
+    ratio, background, edge = contrast.text_contrast(picture, (x, y, height, height))
+    check(ratio >= 3, f"{label}: Settings, the unchecked box's edge {ratio:.2f}:1 ({contrast.hex_colour(edge)} on "
+                      f"{contrast.hex_colour(background)})")
+    crop(picture, box)
     desktop.key("Escape")
     wait_for(lambda: reader.find("dialog", SETTINGS) is None, 10, "Escape to close the Settings window")
 
