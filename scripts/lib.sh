@@ -17,7 +17,7 @@ KESTRIN_PACKAGES=(
   librsvg2-bin icnsutils libplist-utils dpkg-dev python3-yaml systemd
   libssl-dev libsodium-dev
   minisign nginx-light tinyproxy socat
-  libqt6dbus6 dunst
+  libqt6dbus6 dunst notification-daemon
   lld llvm x11-utils
   lintian devscripts desktop-file-utils appstream man-db file binutils gzip
 )

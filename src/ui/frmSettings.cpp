@@ -1,5 +1,6 @@
 #include "frmSettings.h"
 
+#include "CheckBoxEdge.h"
 #include "ErrorReport.h"
 #include "FocusRing.h"
 #include "Texts.h"
@@ -81,6 +82,10 @@ frmSettings::frmSettings(kestrin::SettingsWindowServices services, QWidget *pare
 
     chkAutomaticChecks = named(new QCheckBox(AppTexts::strCheckAutomatically(), this), "chkAutomaticChecks");
     chkAutomaticChecks->setChecked(policy.automaticChecks());
+    // The platform styles show no focus on a check box until a key has moved it, and Qt's own
+    // style loses its box in a dark appearance.
+    new kestrin::FocusRing(chkAutomaticChecks);
+    kestrin::keepCheckBoxEdgeVisible(chkAutomaticChecks);
     lblAutomaticChecksForced = forcedLabel(chkAutomaticChecks, policy.setting(kAutomaticChecks).forced,
                                            "lblAutomaticChecksForced", this);
 

@@ -5,8 +5,10 @@ The program runs under its own Xvfb with its own session bus and the AT-SPI acce
 bus Orca reads on Linux); this script is the assistive-technology client (pyatspi) and the person
 at the keyboard (real key events through xdotool). It checks the names, roles, row texts, actions
 and the progress value a screen reader gets; the keyboard-only flows (a row's menu and its release
-notes, an update started, cancelled, started again and confirmed, a message dismissed); and the
-contrast of the window at 100 % and 200 % and in the dark appearance, measured from screenshots,
+notes, an update started, cancelled, started again and confirmed, a message dismissed, the Settings
+window opened with Ctrl+comma, tabbed through, a value changed and accepted, and a value the
+administrator sets shown disabled with why); and the contrast of the window and of the Settings
+window at 100 % and 200 % and in the dark appearance, measured from screenshots,
 which it keeps for a person to look at; and the window in French, Japanese and Arabic (mirrored)
 at 100 % and 200 %, its controls inside it, with screenshots kept beside the others.
 
@@ -29,8 +31,21 @@ from desktop import Desktop, DesktopError, PackageServer, Sandbox, end, summary,
 # The names tests use to find controls; a person must never hear one of them.
 INTERNAL_NAMES = {"frmMain", "lstMain", "btnUpdate", "lblTitle", "lblVersion", "cnvLogo", "KestrinMenu",
                   "wAutoUpdate", "stTitle", "pbDownload", "stProgress", "btnCancel", "frmMainMessage",
-                  "btnMessage", "lstMainMenu", "frmLogging", "lstLogs", "btnSave", "btnCopy", "btnClear"}
+                  "btnMessage", "lstMainMenu", "frmLogging", "lstLogs", "btnSave", "btnCopy", "btnClear",
+                  "frmSettings", "chkAutomaticChecks", "lblInterval", "cboInterval", "lblChannel", "cboChannel",
+                  "lblAutomaticChecksForced", "lblIntervalForced", "lblChannelForced", "lblProblem", "btnOK"}
 TITLE = "Kestrin: DEBUG"
+SETTINGS = "Settings"
+# The Settings window's controls as a screen reader meets them: a combo box reads its current item
+# as its name and is labelled by its label (as Orca reads one on Linux: "How often: Daily combo box").
+SETTINGS_CONTROLS = [  # role, name, its label
+    ("check box", "Check for updates automatically", None),
+    ("combo box", "Daily", "How often:"),
+    ("combo box", "Release", "Channel:"),
+    ("push button", "Cancel", None),
+    ("push button", "OK", None),
+]
+ADMINISTRATOR = "Set by your administrator"
 NOTES = "https://www.example.invalid/{}/release-notes"
 ROWS = [  # name, installed, available, status, icons in words, what Return does
     ("Lumora Photo", "4.1.0", "4.2.0", "Update available", "update available; release notes available",
@@ -455,9 +470,169 @@ def check_appearance(sandbox, desktop, pyatspi, folder, label, extra, scale):
                  "the Update button to have the keyboard")
         settled_screenshot(desktop, os.path.join(folder, f"main-{label}-button-focus.png"), (x, y, width, height))
         crop(os.path.join(folder, f"main-{label}-button-focus.png"), (x, y, width, height))
+        check_settings_appearance(reader, desktop, folder, label, scale)
     finally:
         reader.close()
         end(process)
+
+
+def labelled_by(reader, node):
+    return [relation.getTarget(i).name for relation in node.getRelationSet()
+            if relation.getRelationType() == reader.at.RELATION_LABELLED_BY
+            for i in range(relation.getNTargets())]
+
+
+def settings_controls(reader, dialog):
+    """The Settings window's controls a person can see: (role, name, label, node), in the order of
+    the window's children."""
+    return [(node.getRoleName(), node.name, (labelled_by(reader, node) or [None])[0], node)
+            for node in reader.walk(dialog)
+            if node.getRoleName() in ("check box", "combo box", "push button") and
+            "showing" in reader.states(node)]
+
+
+def open_settings(reader, desktop):
+    """Ctrl+comma in the main window; the Settings window gets the keyboard as a window manager
+    gives it to a window that comes up."""
+    desktop.focus(TITLE)
+    wait_for(lambda: "active" in reader.states(reader.find("frame", TITLE)), 10, "the main window to be active")
+    desktop.key("ctrl+comma")
+    dialog = wait_for(lambda: reader.find("dialog", SETTINGS), 10, "the Settings window from Ctrl+comma")
+    desktop.focus(SETTINGS)
+    return dialog
+
+
+def check_settings_keyboard(sandbox, desktop, pyatspi, root):
+    print("-- the Settings window by keyboard", flush=True)
+    # A settings folder of its own: the runs after this one keep the defaults.
+    config = os.path.join(root, "settings-config")
+    process, reader = start(sandbox, desktop, pyatspi, {"XDG_CONFIG_HOME": config})
+    try:
+        dialog = open_settings(reader, desktop)
+        controls = settings_controls(reader, dialog)
+        found = [(role, name, label) for role, name, label, _ in controls]
+        check(sorted(found, key=str) == sorted(SETTINGS_CONTROLS, key=str),
+              f"each control is heard by its visible text, or its value and its label: {found}")
+        check(all("enabled" in reader.states(node) for *_, node in controls), "every control is enabled")
+        check(not reader.find("label", ADMINISTRATOR), f"nothing says {ADMINISTRATOR!r} where nothing is set so")
+        heard = sorted({n.name for n in reader.walk(dialog) if n.name in INTERNAL_NAMES})
+        check(not heard, f"no internal name is heard (heard: {heard})")
+
+        named = lambda: (reader.focus.getRoleName(), reader.focus.name) if reader.focus else None  # noqa: E731
+        check(wait_for(lambda: named() == SETTINGS_CONTROLS[0][:2], 10, "the check box to have the keyboard"),
+              "the window opens on its first control")
+        # Tab through, around to the first again: each control once, in the order they are shown.
+        order = [SETTINGS_CONTROLS[i][:2] for i in (1, 2, 3, 4, 0)]
+        reached = []
+        for wanted in order:
+            desktop.key("Tab")
+            try:
+                wait_for(lambda: named() == wanted, 5, f"Tab to {wanted}")
+            except Failed:
+                pass
+            reached.append(named())
+        check(reached == order, f"Tab reaches every control in order: {reached}")
+
+        # The channel chosen with the arrow keys, and Return for OK, the default button.
+        desktop.key("shift+Tab", "shift+Tab", "shift+Tab")
+        check(wait_for(lambda: named() == ("combo box", "Release"), 5, "Shift+Tab back to the channel"),
+              "Shift+Tab goes back to the channel")
+        desktop.key("Down")
+        check(wait_for(lambda: named() == ("combo box", "Beta"), 5, "Down to choose Beta"),
+              "Down chooses Beta, which the combo box then reads")
+        desktop.key("Return")
+        check(wait_for(lambda: reader.find("dialog", SETTINGS) is None, 10, "Return to press OK"),
+              "Return presses OK and closes the window")
+        kept = os.path.join(config, "Orvala Software", "Kestrin.conf")
+        written = open(kept, encoding="utf-8").read() if os.path.exists(kept) else ""
+        check(re.search(r"(?m)^Channel=beta$", written) is not None and
+              re.search(r"(?m)^CheckIntervalHours=24$", written) is not None,
+              f"the choice is written to the user's settings {kept}: {written!r}")
+
+        # The window again shows what is now in force.
+        dialog = open_settings(reader, desktop)
+        found = [(role, name) for role, name, *_ in settings_controls(reader, dialog)]
+        check(("combo box", "Beta") in found, f"opened again, the window shows the channel chosen: {found}")
+        desktop.key("Escape")
+        wait_for(lambda: reader.find("dialog", SETTINGS) is None, 10, "Escape to close the window")
+    finally:
+        reader.close()
+        end(process)
+
+
+def check_settings_administrator(sandbox, desktop, pyatspi, root, folder):
+    print("-- the Settings window with a value the administrator sets", flush=True)
+    system = os.path.join(root, "xdg-system")
+    os.makedirs(os.path.join(system, "Orvala Software"))
+    with open(os.path.join(system, "Orvala Software", "Kestrin.conf"), "w", encoding="utf-8") as f:
+        f.write("[General]\nChannel=beta\n")
+    process, reader = start(sandbox, desktop, pyatspi, {"XDG_CONFIG_DIRS": system})
+    try:
+        dialog = open_settings(reader, desktop)
+        controls = {(role, label): node for role, _, label, node in settings_controls(reader, dialog)}
+        channel = controls.get(("combo box", "Channel:"))
+        check(channel is not None and channel.name == "Beta", "the channel shows the administrator's value")
+        if channel is not None:
+            check(not {"enabled", "sensitive"} & reader.states(channel),
+                  f"and is disabled: {sorted(reader.states(channel))}")
+            check(channel.description == ADMINISTRATOR, f"it says why when read: {channel.description!r}")
+        said = [n for n in reader.walk(dialog) if n.getRoleName() == "label" and n.name == ADMINISTRATOR
+                and "showing" in reader.states(n)]
+        check(len(said) == 1, f"one {ADMINISTRATOR!r} shows beside it ({len(said)})")
+        interval = controls.get(("combo box", "How often:"))
+        check(interval is not None and "enabled" in reader.states(interval), "what the user decides stays enabled")
+        box = desktop.window_geometry(SETTINGS)
+        picture = os.path.join(folder, "settings-administrator-100.png")
+        settled_screenshot(desktop, picture, box)
+        crop(picture, box)
+        # Tab passes the administrator's value over.
+        desktop.key("Tab", "Tab")
+        check(wait_for(lambda: reader.focus is not None and reader.focus.name == "Cancel", 5, "Tab past the channel"),
+              "Tab goes from How often to Cancel, past the administrator's value")
+        desktop.key("Escape")
+    finally:
+        reader.close()
+        end(process)
+
+
+def check_settings_appearance(reader, desktop, folder, label, scale):
+    """The Settings window over the main window: its controls inside it, its texts' contrast, and
+    a screenshot kept for a person to look at."""
+    dialog = open_settings(reader, desktop)
+    box = desktop.window_geometry(SETTINGS)
+    picture = os.path.join(folder, f"settings-{label}.png")
+    settled_screenshot(desktop, picture, box)
+    fx, fy, fw, fh = reader.extents(dialog)
+    factor = box[2] / fw
+    for node in reader.walk(dialog):
+        if node is dialog or "showing" not in reader.states(node) or node.getRoleName() == "list item":
+            continue
+        nx, ny, nw, nh = reader.extents(node)
+        check(fx <= nx and fy <= ny and nx + nw <= fx + fw and ny + nh <= fy + fh,
+              f"{label}: Settings, {node.getRoleName()} {node.name!r} lies inside the window")
+        if node.getRoleName() in ("label", "check box", "push button"):
+            x, y, width, height = (v * factor for v in (nx, ny, nw, nh))
+            inset = 3 * scale
+            ratio, background, text = contrast.text_contrast(
+                picture, (x + inset, y + inset, width - 2 * inset, height - 2 * inset))
+            check(ratio >= 4.5, f"{label}: Settings, {node.getRoleName()} {node.name!r} {ratio:.2f}:1 "
+                                f"({contrast.hex_colour(text)} on {contrast.hex_colour(background)})")
+    crop(picture, box)
+    # An unchecked box, the keyboard elsewhere (no focus ring around it): its edge must stand out
+    # from the window at 3:1, as any part of a control a person must see.
+    desktop.key("space", "Tab")
+    wait_for(lambda: reader.focus is not None and reader.focus.getRoleName() == "combo box", 5, "Tab to How often")
+    check_box = reader.find("check box", inside=dialog)
+    wait_for(lambda: "checked" not in reader.states(check_box), 5, "Space to clear the check box")
+    picture = os.path.join(folder, f"settings-{label}-unchecked.png")
+    settled_screenshot(desktop, picture, box)
+    x, y, _, height = (v * factor for v in reader.extents(check_box))
+    ratio, background, edge = contrast.text_contrast(picture, (x, y, height, height))
+    check(ratio >= 3, f"{label}: Settings, the unchecked box's edge {ratio:.2f}:1 ({contrast.hex_colour(edge)} on "
+                      f"{contrast.hex_colour(background)})")
+    crop(picture, box)
+    desktop.key("Escape")
+    wait_for(lambda: reader.find("dialog", SETTINGS) is None, 10, "Escape to close the Settings window")
 
 
 # The window in three languages of other scripts and directions: each at 100 % and 200 %.
@@ -565,6 +740,8 @@ def main(argv):
         finally:
             reader.close()
             end(process)
+        check_settings_keyboard(sandbox, desktop, pyatspi, root)
+        check_settings_administrator(sandbox, desktop, pyatspi, root, folder)
         check_appearance(sandbox, desktop, pyatspi, folder, "light-100", {}, 1)
         check_appearance(sandbox, desktop, pyatspi, folder, "light-200", {"QT_SCALE_FACTOR": "2"}, 2)
         config = os.path.join(root, "dark-home", ".config")

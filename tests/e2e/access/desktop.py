@@ -22,6 +22,24 @@ class DesktopError(Exception):
     pass
 
 
+# A session bus that starts no service by itself: a test that wants a notification server starts
+# the one it means (the system's dunst would otherwise answer for a run that should find none, or
+# in place of the server the test chose).
+QUIET_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir={tmp}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
 def _read_line(stream, seconds, what):
     ready, _, _ = select.select([stream], [], [], seconds)
     if not ready:
@@ -36,11 +54,12 @@ class Desktop:
     """Xvfb on a display it picks itself, a session bus and the AT-SPI bus (its registry is
     started by the bus on first use, as on a desktop); with `window_manager`, Openbox too, which
     draws the windows' titles and gives the keyboard back to a window when one in front of it
-    closes."""
+    closes. With `activation` off, the session bus starts no service of the system's by itself."""
 
-    def __init__(self, root, window_manager=False):
+    def __init__(self, root, window_manager=False, activation=True):
         self.processes = []
         self.root = root
+        self.activation = activation
         runtime = os.path.join(root, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
         self.env = {
@@ -84,9 +103,15 @@ class Desktop:
         self.env["DISPLAY"] = ":" + number
 
     def _start_bus(self):
-        bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+        which = ["--session"]
+        if not self.activation:
+            config = os.path.join(self.root, "session.conf")
+            with open(config, "w") as f:
+                f.write(QUIET_BUS_CONFIG.format(tmp=self.root))
+            which = ["--config-file=" + config]
+        bus = self._spawn(["dbus-daemon", *which, "--nofork", "--print-address=1"],
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        address = _read_line(bus.stdout, 20, "the session bus (dbus-daemon --session)")
+        address = _read_line(bus.stdout, 20, "the session bus (dbus-daemon)")
         if not address:
             raise DesktopError("the session bus did not start: " + bus.stderr.read().decode())
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
@@ -120,6 +145,26 @@ class Desktop:
                 return
             time.sleep(0.2)
         raise DesktopError("openbox did not start")
+
+    def owned(self, name):
+        """Whether a program on the session bus has taken `name`."""
+        answer = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", "string:" + name], env=self.env, capture_output=True, text=True)
+        return answer.returncode == 0 and "boolean true" in answer.stdout
+
+    def start_notification_daemon(self):
+        """Debian's notification-daemon on the session bus: GTK's windows, which a screen reader
+        reads through AT-SPI as they come up (dunst draws its own, unseen by one)."""
+        program = "/usr/lib/notification-daemon/notification-daemon"
+        if not os.path.exists(program):
+            raise DesktopError(f"{program} is missing (Debian package notification-daemon)")
+        self._spawn([program, "--replace"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 20
+        while not self.owned("org.freedesktop.Notifications"):
+            if time.time() > deadline:
+                raise DesktopError("notification-daemon did not come up on the session bus")
+            time.sleep(0.2)
 
     def close(self):
         for process in reversed(self.processes):

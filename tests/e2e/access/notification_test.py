@@ -20,39 +20,11 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop import Desktop, DesktopError, Sandbox, _read_line, end, temporary_root  # noqa: E402
+from desktop import Desktop, DesktopError, Sandbox, end, temporary_root  # noqa: E402
 
 TITLE = "Kestrin: DEBUG"
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir={tmp}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
 
 failures = []
-
-
-class QuietDesktop(Desktop):
-    """The test's desktop, its session bus without the system's activatable services."""
-
-    def _start_bus(self):
-        config = os.path.join(self.root, "session.conf")
-        with open(config, "w") as f:
-            f.write(BUS_CONFIG.format(tmp=self.root))
-        bus = self._spawn(["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        address = _read_line(bus.stdout, 20, "the session bus")
-        if not address:
-            raise DesktopError("the session bus did not start: " + bus.stderr.read().decode())
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
 
 
 def check(condition, what):
@@ -130,7 +102,7 @@ def main(argv):
     server = None
     try:
         try:
-            desktop = QuietDesktop(root)
+            desktop = Desktop(root, activation=False)
         except DesktopError as error:
             print(f"FAIL: the desktop could not start: {error}")
             return 1

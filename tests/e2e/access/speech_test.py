@@ -7,7 +7,8 @@ one output module writes every utterance to a file. The person drives the progra
 (xdotool). Each step below is a key and what Orca must say after it, in order, nothing more: the
 list gaining the focus, the row menu, an update started from the row and from the menu's item, the
 progress read, a download cancelled, a download that completes, Return on the outcome's button,
-in German a download that fails, and in French one that completes. Orca's own periodic reading of the progress bar
+in German a download that fails, and in French one that completes; and a scheduled run's notification,
+shown by Debian's notification-daemon. Orca's own periodic reading of the progress bar
 ("42 percent.") comes whenever it likes and is left out of the comparison.
 
 It also takes screenshots of the progress window with its title, at 100 % and 200 % and in German,
@@ -133,6 +134,12 @@ FRENCH = [
      ["Kestrin: DEBUG cadre.", "Mises à jour d’apps disponibles arbre", ROW_FR]),
 ]
 
+# Orca reads a notification from the server's window as it comes up (Debian's notification-daemon,
+# whose GTK windows AT-SPI sees; dunst draws its own, which no screen reader sees): the texts of its
+# labels after one word.
+NOTIFICATION_EN = ["Notification Updates are ready for Lumora Photo and Merrow Notes "
+                   "Lumora Photo 4.2.0 and Merrow Notes 2.0.0"]
+
 failures = []
 
 
@@ -175,19 +182,35 @@ def run(desktop, sandbox, speech, steps, language):
                     keys()
                 else:
                     desktop.key(*keys)
-            heard = listen(speech, mark, expected)
-            ok = heard == expected
-            shown = f"  [{' '.join(keys)}]" if isinstance(keys, list) else ""
-            print(("ok    " if ok else "FAIL  ") + what + shown, flush=True)
-            width = max([len(repr(e)) for e in expected] + [8])
-            for i in range(max(len(expected), len(heard))):
-                wanted = repr(expected[i]) if i < len(expected) else "-"
-                got = repr(heard[i]) if i < len(heard) else "-"
-                # What was heard, beside what was expected: where it differs, or was a pattern.
-                shown = not ok or (i < len(expected) and isinstance(expected[i], Like))
-                print(f"        {wanted:<{width}}  {'| ' + got if shown else ''}", flush=True)
-            if not ok:
-                failures.append(what)
+            compare(what, keys, expected, listen(speech, mark, expected))
+    finally:
+        end(process)
+
+
+def compare(what, keys, expected, heard):
+    ok = heard == expected
+    shown = f"  [{' '.join(keys)}]" if isinstance(keys, list) else ""
+    print(("ok    " if ok else "FAIL  ") + what + shown, flush=True)
+    width = max([len(repr(e)) for e in expected] + [8])
+    for i in range(max(len(expected), len(heard))):
+        wanted = repr(expected[i]) if i < len(expected) else "-"
+        got = repr(heard[i]) if i < len(heard) else "-"
+        # What was heard, beside what was expected: where it differs, or was a pattern.
+        shown = not ok or (i < len(expected) and isinstance(expected[i], Like))
+        print(f"        {wanted:<{width}}  {'| ' + got if shown else ''}", flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def notification(desktop, sandbox, speech, language, state):
+    """A scheduled run with updates to offer: its notification, read as the server shows it."""
+    desktop.start_notification_daemon()
+    mark = len(speech.utterances())
+    process = sandbox.start_with(desktop, ["--scheduled"],
+                                 {**language, "XDG_DATA_HOME": state, "XDG_CONFIG_HOME": state})
+    try:
+        compare("a scheduled run's notification is read: its title, then its body", None, NOTIFICATION_EN,
+                listen(speech, mark, NOTIFICATION_EN))
     finally:
         end(process)
 
@@ -256,6 +279,8 @@ def main(argv):
                 sandbox = Sandbox(os.path.join(root, language, "run"), program, standins, report)
                 catalogue_for(sandbox, server)
                 run(desktop, sandbox, speech, steps, env)
+                if language == "en":
+                    notification(desktop, sandbox, speech, env, os.path.join(root, language, "state"))
                 spoken = {lang for lang, _ in speech.utterances()}
                 if not all(lang.startswith(language) for lang in spoken):
                     failures.append(f"speech in {language}: asked for {sorted(spoken)}")

@@ -18,6 +18,11 @@
 //                                 that row's status icon or release-notes icon; "none": the person
 //                                 leaves the window open and idle once it shows the list, and
 //                                 says so ("moment: evaluated")
+//   KESTRIN_DRIVER_KEYS           once the list is filled, instead of a press: these keys, separated
+//                                 by spaces, in QKeySequence's portable text ("Ctrl+, Tab Down
+//                                 Return"), typed one after another to the control that has the
+//                                 keyboard; a window that comes up meanwhile gets the keyboard, as
+//                                 a window manager gives it. Then the person closes the window
 //   KESTRIN_DRIVER_BOUND_MS       how long to wait for the outcome of the press (default 20000)
 //   KESTRIN_DRIVER_INTERRUPT      "ACTION:MOMENT": at one of the moments when the run lets the event
 //                                 loop run inside a handler, ACTION "close" (the person closes the
@@ -59,6 +64,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -147,6 +153,29 @@ std::optional<Press> pressFromEnvironment()
     press.icon = parts[0] == QLatin1String("notes") ? Press::Icon::ReleaseNotes : Press::Icon::Status;
     press.row = parts[1].toInt();
     return press;
+}
+
+// The person's keys (KESTRIN_DRIVER_KEYS), each to the control that has the keyboard then. A
+// window that the key brought up gets the keyboard before the next key.
+void type(const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (sequence.isEmpty() || !target) {
+            std::printf("keys: cannot type %s\n", key.toUtf8().constData());
+            return;
+        }
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QTest::keyClick(target, sequence[0].key(), sequence[0].keyboardModifiers());
+        QCoreApplication::processEvents();
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && !before.contains(window)) {
+                window->activateWindow();
+                (void)QTest::qWaitForWindowActive(window, 2000);
+            }
+        }
+    }
 }
 
 QString peakMemory()
@@ -325,6 +354,17 @@ int main(int argc, char **argv)
                 person.stop();
                 std::printf("moment: evaluated\n");
                 std::fflush(stdout);
+            }
+            return;
+        }
+        if (const QStringList keys = qEnvironmentVariable("KESTRIN_DRIVER_KEYS").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            !keys.isEmpty()) {
+            if (window->xmlLoaded && window->isVisible()) {
+                person.stop();
+                window->activateWindow();
+                (void)QTest::qWaitForWindowActive(window, 2000);
+                type(keys);
+                finish(QStringLiteral("keys typed"));
             }
             return;
         }

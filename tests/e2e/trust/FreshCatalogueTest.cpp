@@ -292,7 +292,8 @@ TEST_F(FreshCatalogue, TheDebugFileNeedsItsSignatureInABuildWithKeys)
 }
 
 // A channel is a catalogue of its own beside the release one, signed for its own file name: the
-// setting chooses which the runs follow, and neither can be served in the other's place.
+// setting, which a person chooses in the Settings window, chooses which the runs follow, and
+// neither can be served in the other's place.
 TEST_F(FreshCatalogue, AChannelFollowsItsOwnSignedCatalogueAndNoOther)
 {
     const QString betaPath = QStringLiteral("bucket/lumora/mac/kestrin/Kestrin-beta.xml");
@@ -322,7 +323,14 @@ TEST_F(FreshCatalogue, AChannelFollowsItsOwnSignedCatalogueAndNoOther)
     serveAt(betaPath, beta);
 
     expectAccepted("the release channel by default", QStringLiteral("2.0.0"));
-    ASSERT_TRUE(test::writeFile(settings, "[General]\nChannel=beta\n"));
+    // A person chooses Beta in the Settings window, by keyboard: from the list, Ctrl+comma opens
+    // it on its first control; Tab, Tab reach the channel, Down chooses Beta, Return is OK.
+    QProcessEnvironment person = environment();
+    person.insert(QStringLiteral("KESTRIN_DRIVER_KEYS"), QStringLiteral("Ctrl+, Tab Tab Down Return"));
+    const Outcome chosen = runProgram(sandbox.driver(), {}, person, 40s);
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.out.toStdString() << chosen.err.toStdString();
+    ASSERT_TRUE(chosen.out.contains(QLatin1String("ended: keys typed"))) << chosen.out.toStdString();
+    ASSERT_TRUE(readAll(settings).contains("Channel=beta")) << readAll(settings).constData();
     expectAccepted("the beta channel fetches its own file", QStringLiteral("3.0.0"));
     EXPECT_TRUE(nginx.requests().contains(QStringLiteral("GET /") + betaPath + QStringLiteral(" 200")))
         << nginx.requests().join(QLatin1Char('\n')).toStdString();

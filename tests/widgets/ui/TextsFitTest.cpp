@@ -1,4 +1,5 @@
-// Texts that fit: the main window and the progress window in every language the program speaks,
+// Texts that fit: the main window, the progress window and the Settings window in every language
+// the program speaks,
 // and in a pseudo-language (each English text 40 % longer, its letters accented and the whole
 // bracketed, as translators' tools make them), show every label, button, column heading and cell
 // whole: each widget's size hint within its shown size, each cell's painted text within its column
@@ -9,8 +10,11 @@
 #include "StatusCell.h"
 #include "Texts.h"
 #include "WindowHarness.h"
+#include "frmSettings.h"
 #include "wAutoUpdate.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -89,12 +93,20 @@ QStringList cutControls(QWidget &window)
                        .arg(label->width())
                        .arg(label->height());
     }
-    for (QPushButton *button : window.findChildren<QPushButton *>()) {
+    for (QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
         if (button->isVisible() && button->sizeHint().width() > button->width())
             cut << QStringLiteral("button %1 \"%2\": needs %3, has %4")
                        .arg(button->objectName(), button->text())
                        .arg(button->sizeHint().width())
                        .arg(button->width());
+    }
+    // A combo box's size hint is that of its longest item.
+    for (QComboBox *choice : window.findChildren<QComboBox *>()) {
+        if (choice->isVisible() && choice->sizeHint().width() > choice->width())
+            cut << QStringLiteral("choice %1 \"%2\": needs %3, has %4")
+                       .arg(choice->objectName(), choice->currentText())
+                       .arg(choice->sizeHint().width())
+                       .arg(choice->width());
     }
     return cut;
 }
@@ -201,6 +213,24 @@ TEST(TextsFit, EveryLanguageAndThePseudoLanguageShowTheirTextsWhole)
         check("failed");
         if (!folder.isEmpty())
             progress.grab().save(QDir(folder).filePath(QStringLiteral("progress-%1-%2.png").arg(language, scale)));
+
+        // The Settings window as a person meets it first, and with every value the administrator's,
+        // each then saying so beside it, and the interval one neither daily nor weekly.
+        kestrin::Policy administered;
+        const QString etc = QStringLiteral("/etc/xdg/Orvala Software/Kestrin.conf");
+        administered.set(QStringLiteral("AutomaticChecks"), {true, etc, true});
+        administered.set(QStringLiteral("CheckIntervalHours"), {12, etc, true});
+        administered.set(QStringLiteral("Channel"), {QStringLiteral("beta"), etc, true});
+        for (const auto &[policy, state] : {std::pair{kestrin::Policy(), "defaults"}, std::pair{administered, "administered"}}) {
+            frmSettings settings({policy, [](const QVariantMap &) { return QString(); }}, &window);
+            settings.show();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(cutControls(settings).join(u'\n').toStdString(), "")
+                << language.toStdString() << ", Settings window, " << state << ", " << scale.toStdString() << " %";
+            if (!folder.isEmpty())
+                settings.grab().save(
+                    QDir(folder).filePath(QStringLiteral("settings-%1-%2-%3.png").arg(language, QLatin1String(state), scale)));
+        }
     }
     removeTranslations();
 }
