@@ -456,13 +456,8 @@ def check_appearance(sandbox, desktop, pyatspi, folder, label, extra, scale):
               f"{bar_height} points at {scale * 100} %")
         factor = width / reader.extents(frame)[2]
         # Unclipped: every control lies wholly inside the window.
-        fx, fy, fw, fh = reader.extents(frame)
-        for node in reader.walk(frame):
-            if node is frame or "showing" not in reader.states(node) or node.getRoleName() == "table cell":
-                continue
-            nx, ny, nw, nh = reader.extents(node)
-            check(fx <= nx and fy <= ny and nx + nw <= fx + fw and ny + nh <= fy + fh,
-                  f"{label}: {node.getRoleName()} {node.name!r} lies inside the window")
+        for _ in shown_inside(reader, frame, "table cell", f"{label}:"):
+            pass
         measure(picture, reader, factor, label)
         crop(picture, (x, y, width, height))
         desktop.key("Tab")
@@ -595,6 +590,19 @@ def check_settings_administrator(sandbox, desktop, pyatspi, root, folder):
         end(process)
 
 
+def shown_inside(reader, window, unchecked_role, label):
+    """Each control `window` shows, other than its `unchecked_role` ones, checked to lie wholly
+    inside it (unclipped), with its extents."""
+    fx, fy, fw, fh = reader.extents(window)
+    for node in reader.walk(window):
+        if node is window or "showing" not in reader.states(node) or node.getRoleName() == unchecked_role:
+            continue
+        nx, ny, nw, nh = reader.extents(node)
+        check(fx <= nx and fy <= ny and nx + nw <= fx + fw and ny + nh <= fy + fh,
+              f"{label} {node.getRoleName()} {node.name!r} lies inside the window")
+        yield node, (nx, ny, nw, nh)
+
+
 def check_settings_appearance(reader, desktop, folder, label, scale):
     """The Settings window over the main window: its controls inside it, its texts' contrast, and
     a screenshot kept for a person to look at."""
@@ -602,14 +610,8 @@ def check_settings_appearance(reader, desktop, folder, label, scale):
     box = desktop.window_geometry(SETTINGS)
     picture = os.path.join(folder, f"settings-{label}.png")
     settled_screenshot(desktop, picture, box)
-    fx, fy, fw, fh = reader.extents(dialog)
-    factor = box[2] / fw
-    for node in reader.walk(dialog):
-        if node is dialog or "showing" not in reader.states(node) or node.getRoleName() == "list item":
-            continue
-        nx, ny, nw, nh = reader.extents(node)
-        check(fx <= nx and fy <= ny and nx + nw <= fx + fw and ny + nh <= fy + fh,
-              f"{label}: Settings, {node.getRoleName()} {node.name!r} lies inside the window")
+    factor = box[2] / reader.extents(dialog)[2]
+    for node, (nx, ny, nw, nh) in shown_inside(reader, dialog, "list item", f"{label}: Settings,"):
         if node.getRoleName() in ("label", "check box", "push button"):
             x, y, width, height = (v * factor for v in (nx, ny, nw, nh))
             inset = 3 * scale
@@ -663,13 +665,8 @@ def check_language(sandbox, desktop, pyatspi, folder, language, scale):
         check(width >= 816 * scale and height == (273 + bar_height) * scale,
               f"{label}: the window is {width}x{height} pixels for at least 816x273 points below a menu bar of "
               f"{bar_height} points")
-        fx, fy, fw, fh = reader.extents(frame)
-        for node in reader.walk(frame):
-            if node is frame or "showing" not in reader.states(node) or node.getRoleName() == "table cell":
-                continue
-            nx, ny, nw, nh = reader.extents(node)
-            check(fx <= nx and fy <= ny and nx + nw <= fx + fw and ny + nh <= fy + fh,
-                  f"{label}: {node.getRoleName()} {node.name!r} lies inside the window")
+        for _ in shown_inside(reader, frame, "table cell", f"{label}:"):
+            pass
         button = reader.find("push button", update)
         check(button is not None, f"{label}: the button reads {update!r}")
         if button is None:
@@ -678,6 +675,7 @@ def check_language(sandbox, desktop, pyatspi, folder, language, scale):
         # are checked by the widget tests (Qt's tree reports header cells unmirrored) and are seen
         # in the screenshot.
         bx, _, bw, _ = reader.extents(button)
+        fx, _, fw, _ = reader.extents(frame)
         if mirrored:
             check(bx + bw / 2 < fx + fw / 2, f"{label}: the button sits at the left, as the mirror image has it")
         else:

@@ -97,7 +97,7 @@ TEST(LogWindow, TheKeyboardPressesTheFocusedButton)
     };
     for (const Case &c : { Case{ Qt::Key_Return, Qt::NoModifier, true }, Case{ Qt::Key_Enter, Qt::KeypadModifier, true },
              Case{ Qt::Key_Space, Qt::NoModifier, true }, Case{ Qt::Key_Return, Qt::ControlModifier, false } }) {
-        SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers)));
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
         auto window = makeWindow();
         window->Log(QStringLiteral("a"));
         window->btnClear->setFocus(Qt::TabFocusReason);

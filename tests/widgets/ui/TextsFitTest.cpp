@@ -155,9 +155,11 @@ TEST(TextsFit, EveryLanguageAndThePseudoLanguageShowTheirTextsWhole)
     const QString scale = QString::number(qRound(qGuiApp->devicePixelRatio() * 100));
     for (const QString &language : languages) {
         removeTranslations();
-        if (language == QLatin1String("pseudo"))
-            QCoreApplication::installTranslator(new PseudoTranslator); // removed and deleted above, or below
-        else
+        if (language == QLatin1String("pseudo")) {
+            auto *translator = new PseudoTranslator;
+            translator->setParent(QCoreApplication::instance()); // so removed and deleted above, or below
+            QCoreApplication::installTranslator(translator);
+        } else
             kestrin::installTranslations({language});
         WindowHarness harness;
         const auto entry = [&](const QString &name, const QString &installed, Entry e) {
