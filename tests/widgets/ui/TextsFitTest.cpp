@@ -209,6 +209,8 @@ TEST(TextsFit, EveryLanguageAndThePseudoLanguageShowTheirTextsWhole)
         check("retrying after a lost connection");
         progress.Retrying({kestrin::RetryNotice::Reason::ServerBusy, 30, 4, 5});
         check("retrying for a busy server");
+        progress.CheckingKept(1288490189);
+        check("checking the kept part");
         progress.Resuming(1288490189);
         check("resuming");
         progress.TransferFailed(kestrin::userSentence({kestrin::DownloadProblem::BadCatalogueDigest}));
