@@ -27,19 +27,19 @@ void report(int number, const QString &message)
 
 QJsonObject readObject(const UserStateFolder &folder, const QString &name)
 {
-    const UserStateFolder::Contents contents = folder.read(name, kMaxStateFile);
-    if (contents.status == UserStateFolder::Contents::Status::Missing)
-        return {};
-    if (contents.status == UserStateFolder::Contents::Status::Unreadable) {
-        report(contents.errorNumber, QStringLiteral("%1 cannot be read: %2").arg(name, contents.error));
-        return {};
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(contents.bytes);
-    if (!document.isObject()) {
+    const UserStateFolder::Object read = folder.readObject(name, kMaxStateFile);
+    switch (read.status) {
+    case UserStateFolder::Object::Status::Read:
+    case UserStateFolder::Object::Status::Missing:
+        break;
+    case UserStateFolder::Object::Status::Unreadable:
+        report(read.errorNumber, QStringLiteral("%1 cannot be read: %2").arg(name, read.error));
+        break;
+    case UserStateFolder::Object::Status::NotAnObject:
         report(EINVAL, QStringLiteral("%1 is no JSON object; it counts as empty").arg(name));
-        return {};
+        break;
     }
-    return document.object();
+    return read.object;
 }
 
 void writeObject(const UserStateFolder &folder, const QString &name, const QJsonObject &object)

@@ -66,23 +66,20 @@ HandOffsFile::HandOffsFile(UserStateFolder folder)
 
 QList<HandOff> HandOffsFile::read() const
 {
-    const UserStateFolder::Contents contents = m_folder.read(QLatin1String(fileName), kMaxSize);
-    switch (contents.status) {
-    case UserStateFolder::Contents::Status::Missing:
+    const UserStateFolder::Object read = m_folder.readObject(QLatin1String(fileName), kMaxSize);
+    if (read.status == UserStateFolder::Object::Status::Missing)
         return {};
-    case UserStateFolder::Contents::Status::Unreadable:
-        report(contents.errorNumber, contents.error);
+    if (read.status == UserStateFolder::Object::Status::Unreadable) {
+        report(read.errorNumber, read.error);
         return {};
-    case UserStateFolder::Contents::Status::Read:
-        break;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(contents.bytes);
-    if (!document.isObject() || !document.object().value(QLatin1String("handOffs")).isArray()) {
+    const QJsonValue entries = read.object.value(QLatin1String("handOffs"));
+    if (!entries.isArray()) {
         report(EINVAL, m_folder.path() + QLatin1Char('/') + QLatin1String(fileName) + QStringLiteral(" holds no hand-offs"));
         return {};
     }
     QList<HandOff> handOffs;
-    for (const QJsonValue &value : document.object().value(QLatin1String("handOffs")).toArray()) {
+    for (const QJsonValue &value : entries.toArray()) {
         const QJsonObject entry = value.toObject();
         HandOff handOff { entry.value(QLatin1String("name")).toString(), entry.value(QLatin1String("version")).toString(),
             QDateTime::fromString(entry.value(QLatin1String("at")).toString(), Qt::ISODate),

@@ -2,7 +2,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QStringList>
 #include <QUrl>
 
@@ -45,8 +44,8 @@ Loaded load(const UserStateFolder &folder, const QString &name)
 {
     Loaded loaded;
     const QString path = folder.path() + QLatin1Char('/') + QLatin1String(SeenCataloguesFile::fileName);
-    const UserStateFolder::Contents contents
-        = folder.read(QLatin1String(SeenCataloguesFile::fileName), SeenCataloguesFile::maxFileSize);
+    const UserStateFolder::Object read
+        = folder.readObject(QLatin1String(SeenCataloguesFile::fileName), SeenCataloguesFile::maxFileSize);
     const auto problem = [&](const QString &why) {
         loaded.seen.problem = QStringLiteral("The record of catalogues seen before cannot be used (%1); it counts as "
                                              "none this time")
@@ -55,20 +54,18 @@ Loaded load(const UserStateFolder &folder, const QString &name)
         loaded.document = {};
         return loaded;
     };
-    switch (contents.status) {
-    case UserStateFolder::Contents::Status::Missing:
+    switch (read.status) {
+    case UserStateFolder::Object::Status::Missing:
         loaded.seen.problem = QStringLiteral("No catalogue was seen before by this user (%1 does not exist yet)").arg(path);
         return loaded;
-    case UserStateFolder::Contents::Status::Unreadable:
-        return problem(contents.error);
-    case UserStateFolder::Contents::Status::Read:
+    case UserStateFolder::Object::Status::Unreadable:
+        return problem(read.error);
+    case UserStateFolder::Object::Status::NotAnObject:
+        return problem(QStringLiteral("%1 is not a JSON object").arg(path));
+    case UserStateFolder::Object::Status::Read:
         break;
     }
-    QJsonParseError error {};
-    const QJsonDocument json = QJsonDocument::fromJson(contents.bytes, &error);
-    if (error.error != QJsonParseError::NoError || !json.isObject())
-        return problem(QStringLiteral("%1 is not a JSON object").arg(path));
-    loaded.document = json.object();
+    loaded.document = read.object;
     const QJsonObject catalogues = loaded.document.value(kCatalogues).toObject();
     // The newest of the entries for this name (the file is fine when there is none: the name is
     // new to it).

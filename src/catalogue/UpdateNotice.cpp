@@ -89,23 +89,20 @@ ToldSetsFile::ToldSetsFile(UserStateFolder folder)
 
 ToldSets ToldSetsFile::read() const
 {
-    const UserStateFolder::Contents contents = m_folder.read(QLatin1String(fileName), kMaxSize);
-    switch (contents.status) {
-    case UserStateFolder::Contents::Status::Missing:
+    const UserStateFolder::Object read = m_folder.readObject(QLatin1String(fileName), kMaxSize);
+    if (read.status == UserStateFolder::Object::Status::Missing)
         return {};
-    case UserStateFolder::Contents::Status::Unreadable:
-        report(contents.errorNumber, contents.error);
+    if (read.status == UserStateFolder::Object::Status::Unreadable) {
+        report(read.errorNumber, read.error);
         return {};
-    case UserStateFolder::Contents::Status::Read:
-        break;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(contents.bytes);
-    if (!document.isObject() || !document.object().value(QLatin1String("told")).isArray()) {
+    const QJsonValue entries = read.object.value(QLatin1String("told"));
+    if (!entries.isArray()) {
         report(EINVAL, m_folder.path() + QLatin1Char('/') + QLatin1String(fileName) + QStringLiteral(" holds no record of notifications"));
         return {};
     }
     ToldSets told;
-    for (const QJsonValue &entry : document.object().value(QLatin1String("told")).toArray()) {
+    for (const QJsonValue &entry : entries.toArray()) {
         const QString set = entry.toObject().value(QLatin1String("set")).toString();
         const QDateTime at
             = QDateTime::fromString(entry.toObject().value(QLatin1String("at")).toString(), Qt::ISODate);

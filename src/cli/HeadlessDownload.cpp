@@ -213,12 +213,7 @@ struct Downloader {
         bool refused = false;
         auto connection = std::make_unique<cAutoUpdate>(
             progress, [&](bool) { refused = !trusted(path); }, seams.download);
-        connection->UpdateURL = product.updateURL;
-        connection->UpdateVersion = product.latestVersion;
-        connection->UpdateName = product.name;
-        connection->UpdateSHA256 = product.sha256;
-        connection->UpdateProductID = product.productID;
-        connection->UpdateLength = product.length;
+        connection->setPackage(product);
         QObject::connect(connection.get(), &cAutoUpdate::ended, connection.get(), [&] { ended = true; });
         cAutoUpdate *started = connection.get();
         started->Update(path);

@@ -76,12 +76,17 @@ bool writeRecord(const QString &path, const PartialPackage &package)
     return file.commit();
 }
 
-bool renameFile(const QString &from, const QString &to, QString *problem)
+// A rename; `crossed`, when given, says whether it failed because the two lie on different file
+// systems.
+bool renameFile(const QString &from, const QString &to, QString *problem, bool *crossed = nullptr)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
+    const int number = errno;
+    if (crossed)
+        *crossed = number == EXDEV;
     if (problem)
-        *problem = QStringLiteral("Cannot move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(errno)));
+        *problem = QStringLiteral("Cannot move %1 to %2: %3").arg(from, to, QString::fromLocal8Bit(std::strerror(number)));
     return false;
 }
 
@@ -89,10 +94,13 @@ bool renameFile(const QString &from, const QString &to, QString *problem)
 // target that is renamed into place once whole, and the source removed.
 bool moveFile(const QString &from, const QString &to, QString *problem)
 {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+    bool crossed = false;
+    if (renameFile(from, to, problem, &crossed))
         return true;
-    if (errno != EXDEV)
-        return renameFile(from, to, problem);
+    if (!crossed)
+        return false;
+    if (problem)
+        problem->clear();
     const QString copy = to + QStringLiteral(".copy");
     QFile::remove(copy);
     if (!QFile::copy(from, copy)) {

@@ -28,12 +28,7 @@ void UpdateStarter::UpdateProgram(
         }
 
         auto connection = std::make_unique<cAutoUpdate>(m_seams.windows, m_seams.install, m_seams.download);
-        connection->UpdateURL = product->updateURL;
-        connection->UpdateVersion = product->latestVersion;
-        connection->UpdateName = product->name;
-        connection->UpdateSHA256 = product->sha256;
-        connection->UpdateProductID = product->productID;
-        connection->UpdateLength = product->length;
+        connection->setPackage(*product);
 
         const std::optional<QString> name = packageFileName(product->updateURL);
         if (!name)

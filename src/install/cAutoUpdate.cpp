@@ -80,6 +80,16 @@ QUrl packageCacheAddress(const QUrl &package, const QUrl &cache)
     return address;
 }
 
+void cAutoUpdate::setPackage(const updateProduct &product)
+{
+    UpdateURL = product.updateURL;
+    UpdateVersion = product.latestVersion;
+    UpdateName = product.name;
+    UpdateSHA256 = product.sha256;
+    UpdateProductID = product.productID;
+    UpdateLength = product.length;
+}
+
 void cAutoUpdate::Update(const QString &destination)
 {
     guarded("cAutoUpdate.Update", [&] {
@@ -225,7 +235,7 @@ bool cAutoUpdate::takeUpKept(const PartialPackage &kept)
 
 void cAutoUpdate::keptChecked(quint64 check, bool whole)
 {
-    if (check != m_checks || !m_running || m_transfer || m_retry.isActive())
+    if (check != m_checks || !m_running || m_transfer)
         return; // a check of a download that has ended or moved on
     if (m_copiedFrom) {
         // Copied, or unreadable: either way the store's file has served.

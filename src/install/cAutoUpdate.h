@@ -7,6 +7,7 @@
 #include "PackageDigest.h"
 #include "PartialDownloads.h"
 #include "SystemProxy.h"
+#include "UpdateProduct.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -103,6 +104,9 @@ public:
     std::optional<qint64> UpdateLength;
     // The entry's product: one partial package per product is kept.
     QString UpdateProductID;
+
+    // The package of `product`, as its catalogue entry names it: the fields above.
+    void setPackage(const updateProduct &product);
 
     // Shows the progress window and starts the transfer into `destination`; returns at once.
     void Update(const QString &destination);

@@ -148,19 +148,20 @@ void CurlTransfer::start(const Request &request, Handlers handlers)
         curl_easy_setopt(easy, CURLOPT_CAINFO_BLOB, &blob);
         curl_easy_setopt(easy, CURLOPT_PROXY_CAINFO_BLOB, &blob);
     }
-    if (request.caCertificates.isEmpty() && tlsTunable())
+    if (request.caCertificates.isEmpty() && tlsTunable()) {
         m_systemTrust = request.systemTrust ? *request.systemTrust : curlsSystemTrust(easy);
-    // A libcurl that knows no bundle and no folder has its own idea of trust (a fall-back to the
-    // TLS library's defaults, where it was built with one); an empty store of ours would only
-    // take that away.
-    if (request.caCertificates.isEmpty() && tlsTunable() && (!m_systemTrust.bundle.isEmpty() || !m_systemTrust.folder.isEmpty())) {
-        // The system's authorities come from the store read once for the process, not from curl
-        // reading the bundle again for every connection. (The TLS to an https proxy, rare, keeps
-        // curl's own reading.)
-        curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
-        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &onTlsContext);
-        curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &m_systemTrust);
+        // A libcurl that knows no bundle and no folder has its own idea of trust (a fall-back to
+        // the TLS library's defaults, where it was built with one); an empty store of ours would
+        // only take that away.
+        if (!m_systemTrust.bundle.isEmpty() || !m_systemTrust.folder.isEmpty()) {
+            // The system's authorities come from the store read once for the process, not from
+            // curl reading the bundle again for every connection. (The TLS to an https proxy,
+            // rare, keeps curl's own reading.)
+            curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
+            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, &onTlsContext);
+            curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, &m_systemTrust);
+        }
     }
     m_proxy = curlProxy(request.proxy);
     curl_easy_setopt(easy, CURLOPT_PROXY, m_proxy.constData());

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -105,6 +106,28 @@ UserStateFolder::Contents UserStateFolder::read(const QString &name, qint64 maxS
     }
     contents.status = Contents::Status::Read;
     return contents;
+}
+
+UserStateFolder::Object UserStateFolder::readObject(const QString &name, qint64 maxSize) const
+{
+    const Contents contents = read(name, maxSize);
+    Object read;
+    switch (contents.status) {
+    case Contents::Status::Missing:
+        read.status = Object::Status::Missing;
+        return read;
+    case Contents::Status::Unreadable:
+        read.status = Object::Status::Unreadable;
+        read.errorNumber = contents.errorNumber;
+        read.error = contents.error;
+        return read;
+    case Contents::Status::Read:
+        break;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(contents.bytes);
+    read.status = document.isObject() ? Object::Status::Read : Object::Status::NotAnObject;
+    read.object = document.object();
+    return read;
 }
 
 QString UserStateFolder::write(const QString &name, const QByteArray &bytes) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
 #include <chrono>
@@ -36,6 +37,23 @@ public:
     };
     // The file `name` in the folder, when it is a regular file of at most `maxSize` bytes.
     Contents read(const QString &name, qint64 maxSize) const;
+
+    // The file `name` read as read() reads it, as one JSON object: what every record of the folder
+    // is. A file that is there and readable but holds no JSON object is NotAnObject; what that
+    // means (an empty record, a record that cannot be used) is the caller's to say.
+    struct Object {
+        enum class Status {
+            Read, // `object` holds the file's object
+            Missing,
+            Unreadable, // as Contents: `errorNumber` and `error` say why
+            NotAnObject,
+        };
+        Status status = Status::Missing;
+        QJsonObject object;
+        int errorNumber = 0;
+        QString error;
+    };
+    Object readObject(const QString &name, qint64 maxSize) const;
 
     // Replaces the file `name` with `bytes` in one step: the folder is made (mode 0700) when
     // missing, the bytes go to a new file (mode 0600) beside it, reach the disk, and are renamed
